@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a purpose needs, only those that are missing.
+#   install-deps.sh run     build and run the application
+#   install-deps.sh test    build and run every test (unit, end to end, fuzzing)
+#   install-deps.sh bench   build and run the benchmarks
+set -euo pipefail
+
+run_pkgs=(cmake make g++ pkg-config zlib1g-dev libsdl2-dev libx11-dev libfreetype-dev
+          libfontconfig-dev fonts-dejavu-core fonts-wine)
+test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm xvfb xdotool imagemagick
+           x11-utils x11-xserver-utils)
+bench_pkgs=(libbenchmark-dev libpng-dev libspng-dev libpixman-1-dev time)
+
+wanted=("${run_pkgs[@]}")
+for purpose in "$@"; do
+  case "$purpose" in
+    run) ;;
+    test) wanted+=("${test_pkgs[@]}") ;;
+    bench) wanted+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
+    *) echo "usage: install-deps.sh run|test|bench" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "graphics/geometry.h"
+#include "png/decoder.h"
+
+namespace graphics {
+
+class Font;
+
+// A software drawing surface of 32-bit pixels (0xAARRGGBB, alpha kept at 255) with a
+// clip rectangle. Every drawing call honours the clip; nothing outside it changes.
+class Canvas {
+ public:
+  Canvas() = default;
+  // Throws base::EOutOfMemory when the pixels can't be had.
+  Canvas(int width, int height, Color fill = Rgb(0, 0, 0));
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Changes the size; the content is unspecified afterwards and the clip is the whole.
+  void Resize(int width, int height);
+
+  Color* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const Color* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  Color Pixel(int x, int y) const { return Row(y)[x]; }
+  const Color* Data() const { return pixels_.data(); }
+  int PitchBytes() const { return width_ * 4; }
+
+  // The clip is always inside the canvas.
+  const Rect& Clip() const { return clip_; }
+  void SetClip(const Rect& clip);
+  Rect Bounds() const { return {0, 0, width_, height_}; }
+
+  void FillRect(const Rect& r, Color color);
+  // One-pixel outline just inside `r`.
+  void FrameRect(const Rect& r, Color color);
+  // Dotted one-pixel outline just inside `r` (every other pixel inverted), as focus cues are drawn.
+  void DrawFocusRect(const Rect& r);
+  // A filled triangle pointing up or down whose base spans `r`'s width and tip lies at its
+  // centre column; used for arrow glyphs.
+  enum class Direction { kUp, kDown };
+  void FillArrow(const Rect& r, Direction direction, Color color);
+  // Vertical gradient from `top` to `bottom` over `r`.
+  void FillGradient(const Rect& r, Color top, Color bottom);
+
+  // Draws `image` stretched into `dest` by its transparency: ptmNone copies, ptmBit copies
+  // all but transparent pixels, ptmPartial blends over what lies beneath. Picture pixel for
+  // dest pixel (i, j) is column i*w/W and row j*h/H, cut to integers.
+  // Throws base::EOutOfMemory (with the canvas untouched) if working memory can't be had.
+  void DrawImage(const png::Image& image, const Rect& dest);
+
+  // Draws UTF-8 `text` with its baseline at `baseline_y`, starting at `x`.
+  void DrawText(const Font& font, int x, int baseline_y, std::string_view text, Color color);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  Rect clip_;
+  std::vector<Color> pixels_;
+};
+
+// Restores a canvas's clip when it leaves scope; the new clip is the old one cut to `r`.
+class ClipScope {
+ public:
+  ClipScope(Canvas& canvas, const Rect& r) : canvas_(canvas), saved_(canvas.Clip()) {
+    canvas_.SetClip(saved_.Intersect(r));
+  }
+  ~ClipScope() { canvas_.SetClip(saved_); }
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  Canvas& canvas_;
+  Rect saved_;
+};
+
+}  // namespace graphics

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+
+namespace platform {
+
+// A failure of the window system (no display, a window that can't be made, ...).
+class PlatformError : public base::Exception {
+ public:
+  using Exception::Exception;
+  std::string ClassName() const override { return "EPlatformError"; }
+};
+
+using WindowId = std::uint32_t;
+
+enum class MouseButton : std::uint8_t { kLeft, kMiddle, kRight, kOther };
+
+// Keys the application cares about; printable characters arrive as text input.
+enum class Key : std::uint8_t {
+  kUnknown, kTab, kReturn, kEscape, kSpace, kBackspace, kDelete, kInsert,
+  kLeft, kRight, kUp, kDown, kHome, kEnd, kA, kC, kV, kX, kF4,
+};
+
+enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+
+struct Event {
+  enum class Type : std::uint8_t {
+    kQuit,            // the session or a signal asks the application to end
+    kCloseRequested,  // the window's close box, Alt+F4, the window manager
+    kExposed,         // the window's content must be presented again
+    kResized,         // the inner area changed size (width, height in pixels)
+    kDensityChanged,  // the desktop's pixel density or the window's monitor changed
+    kFocusGained,     // the window became the active one
+    kFocusLost,
+    kMouseDown,       // button, x, y, clicks (2 for the second click of a double click)
+    kMouseUp,         // button, x, y
+    kMouseMove,       // x, y
+    kMouseLeave,
+    kWheel,           // wheel_y
+    kKeyDown,         // key, modifiers, repeat
+    kKeyUp,           // key, modifiers
+    kTextInput,       // text (UTF-8, one or more characters)
+  };
+  Type type = Type::kQuit;
+  WindowId window = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  MouseButton button = MouseButton::kLeft;
+  int clicks = 1;
+  int wheel_y = 0;
+  Key key = Key::kUnknown;
+  std::uint8_t modifiers = 0;
+  bool repeat = false;
+  std::string text;
+};
+
+// An image for the window's icon: 32-bit pixels 0xAARRGGBB, rows top to bottom.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+struct WindowOptions {
+  std::string title;
+  int width = 0;   // inner area in pixels
+  int height = 0;
+  bool resizable = true;
+  // A dialog owned by another window: transient for it, centred on it, not on the taskbar.
+  std::optional<WindowId> owner;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual WindowId Id() const = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void Raise() = 0;  // bring to front and give the keyboard focus
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetIcon(const std::vector<IconImage>& images) = 0;
+  // Inner area in pixels.
+  virtual void SetClientSize(int width, int height) = 0;
+  virtual void GetClientSize(int& width, int& height) const = 0;
+  // Outer bounds in desktop coordinates, frame included where the system reports it.
+  virtual void SetBounds(int x, int y, int width, int height) = 0;
+  // Copies `pixels` (0xAARRGGBB, `pitch_bytes` per row, the whole inner area) to the screen.
+  virtual void Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) = 0;
+};
+
+// The one seam to the operating system. Everything above it is tested with the headless
+// implementation; the SDL2 implementation is the real one.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual std::unique_ptr<Window> CreateWindow(const WindowOptions& options) = 0;
+
+  // Blocks until an event arrives or `timeout_ms` passes (negative: no timeout). Never
+  // spins: an idle application costs no CPU.
+  virtual std::optional<Event> WaitEvent(int timeout_ms) = 0;
+
+  // Milliseconds on a monotonic clock.
+  virtual std::uint64_t NowMs() = 0;
+
+  // The desktop's alert sound.
+  virtual void Beep() = 0;
+
+  virtual void SetClipboardText(const std::string& utf8) = 0;
+  virtual std::string GetClipboardText() = 0;
+
+  // The pixel density for `window` (or the primary display when 0): the desktop's
+  // setting, read afresh each time; 96 when there is none.
+  virtual int PixelsPerInch(WindowId window) = 0;
+
+  // Full path of the running executable.
+  virtual std::string ExecutablePath() = 0;
+
+  // Shows a plain last-resort message box; used only when no window of ours can be shown.
+  virtual void ShowFatalMessage(const std::string& title, const std::string& text) = 0;
+};
+
+// The real implementation (SDL2). Throws PlatformError when there is no display.
+std::unique_ptr<Platform> CreateSdlPlatform();
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "graphics/canvas.h"
+#include "graphics/font.h"
+#include "graphics/geometry.h"
+#include "platform/platform.h"
+
+namespace ui {
+
+class TControl;
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+// How the focus arrived at a control; the number field selects all on some of them.
+enum class FocusReason : std::uint8_t { kTab, kBackTab, kArrowKey, kMouse, kActivation, kOther };
+
+using TimerId = std::uint32_t;
+
+// What a control needs from the window that holds it. The form implements it; tests
+// may supply their own.
+class ControlHost {
+ public:
+  virtual ~ControlHost() = default;
+  // Marks a rectangle of the window (window coordinates) for repainting at the next paint.
+  virtual void InvalidateRect(const graphics::Rect& r) = 0;
+  virtual void SetFocusedControl(TControl* control, FocusReason reason) = 0;
+  virtual TControl* FocusedControl() const = 0;
+  // While captured, all mouse events go to `control` wherever the pointer is.
+  virtual void SetCaptureControl(TControl* control) = 0;
+  virtual TControl* CaptureControl() const = 0;
+  // Calls `callback` on the loop's thread after `delay_ms`, then every `interval_ms`
+  // (0: once), until stopped. Timers are deadlines in the event loop, never threads.
+  virtual TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) = 0;
+  virtual void StopTimer(TimerId id) = 0;
+  virtual platform::Platform& Platform() = 0;
+  virtual const graphics::Font& Font() const = 0;
+};
+
+struct MouseEvent {
+  platform::MouseButton button = platform::MouseButton::kLeft;
+  int x = 0;  // relative to the control's top left corner
+  int y = 0;
+  int clicks = 1;
+  std::uint8_t modifiers = 0;
+};
+
+struct KeyEvent {
+  platform::Key key = platform::Key::kUnknown;
+  std::uint8_t modifiers = 0;
+  bool repeat = false;
+};
+
+// A rectangle of the window with its own painting and, for some, input. Controls are
+// owned by their form; positions are window pixels at the current density.
+class TControl : public TObject {
+ public:
+  TControl() = default;
+  ~TControl() override = default;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  ControlHost* Host() const { return host_; }
+  void SetHost(ControlHost* host) { host_ = host; }
+
+  int Left() const { return bounds_.left; }
+  int Top() const { return bounds_.top; }
+  int Width() const { return bounds_.Width(); }
+  int Height() const { return bounds_.Height(); }
+  const graphics::Rect& BoundsRect() const { return bounds_; }
+  // Invalidates the old and the new rectangle.
+  void SetBounds(const graphics::Rect& bounds);
+
+  // Whether the control can hold the keyboard focus, and its place in the tab order.
+  virtual bool CanFocus() const { return false; }
+  int TabOrder() const { return tab_order_; }
+  void SetTabOrder(int order) { tab_order_ = order; }
+  bool Focused() const { return host_ != nullptr && host_->FocusedControl() == this; }
+
+  // Marks the whole control for repainting.
+  void Invalidate();
+
+  // Paints into `canvas` in window coordinates; the canvas is clipped to the control and
+  // the area being repainted.
+  virtual void Paint(graphics::Canvas& canvas) = 0;
+
+  // Input hooks, called by the form. Coordinates are relative to the control.
+  virtual void MouseDown(const MouseEvent&) {}
+  virtual void MouseUp(const MouseEvent&) {}
+  virtual void MouseMove(const MouseEvent&) {}
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+  // Returns true when the control used the key; the form handles the rest (Tab, arrows
+  // on controls that don't use them, ...).
+  virtual bool KeyDown(const KeyEvent&) { return false; }
+  virtual bool KeyUp(const KeyEvent&) { return false; }
+  virtual void TextInput(const std::string& /*utf8*/) {}
+  // Whether the control wants the arrow keys itself (the number field) rather than
+  // letting them move the focus.
+  virtual bool WantsArrowKeys() const { return false; }
+  virtual void FocusEnter(FocusReason) { Invalidate(); }
+  virtual void FocusExit() { Invalidate(); }
+  // The form's font changed (a new density); controls that size by their font adjust.
+  virtual void FontChanged() { Invalidate(); }
+
+ private:
+  std::string name_;
+  ControlHost* host_ = nullptr;
+  graphics::Rect bounds_;
+  int tab_order_ = -1;
+};
+
+}  // namespace ui
