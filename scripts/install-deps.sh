@@ -15,9 +15,10 @@ wanted=("${run_pkgs[@]}")
 for purpose in "$@"; do
   case "$purpose" in
     run) ;;
+    virtual-display) wanted+=(xvfb imagemagick) ;;
     test) wanted+=("${test_pkgs[@]}") ;;
     bench) wanted+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
-    *) echo "usage: install-deps.sh run|test|bench" >&2; exit 2 ;;
+    *) echo "usage: install-deps.sh run|test|bench|virtual-display" >&2; exit 2 ;;
   esac
 done
 
