@@ -1,0 +1,93 @@
+# Shared helpers for the end-to-end tests: a private X server, the application started in
+# a directory of the test's choice, and checks on windows and screenshots.
+# Each test script sources this file with: APP (the dashboard binary), XTOOL, EXAMPLES.
+set -euo pipefail
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    local shot="${E2E_ARTIFACTS:-/tmp}/e2e-failure-$$.png"
+    import -window root "$shot" 2>/dev/null && echo "screenshot: $shot" >&2
+  fi
+  exit 1
+}
+
+# Starts a private X server (no window manager) and exports DISPLAY.
+start_x() {
+  exec 5>"$WORK/display"
+  Xvfb -displayfd 5 -noreset -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# start_app DIR: starts the application with DIR as its current directory.
+start_app() {
+  (cd "$1" && exec "$APP") >"$WORK/app.out" 2>"$WORK/app.err" &
+  APP_PID=$!
+  MAIN_WIN=""
+  for _ in $(seq 200); do
+    MAIN_WIN=$("$XTOOL" find Form2 2>/dev/null || true)
+    [ -n "$MAIN_WIN" ] && break
+    kill -0 "$APP_PID" 2>/dev/null || fail "the application ended early: $(cat "$WORK/app.err")"
+    sleep 0.05
+  done
+  [ -n "$MAIN_WIN" ] || fail "no window called Form2 appeared"
+  sleep 0.3  # let the first frame be presented
+}
+
+# wait_exit SECONDS: waits for the application to end and sets EXIT_CODE.
+wait_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the application did not end within $1 s"
+    sleep 0.05
+  done
+  set +e
+  wait "$APP_PID"
+  EXIT_CODE=$?
+  set -e
+  APP_PID=""
+}
+
+# inner_size WINDOW: prints "W H" of the window's inner area.
+inner_size() {
+  xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'
+}
+
+# shot WINDOW FILE: a screenshot of the window's inner area.
+shot() {
+  import -window "$1" "$2"
+}
+
+# pixel FILE X Y: prints "R G B" of one pixel of a screenshot.
+pixel() {
+  convert "$1" -format "%[fx:round(255*p{$2,$3}.r)] %[fx:round(255*p{$2,$3}.g)] %[fx:round(255*p{$2,$3}.b)]" info:
+}
+
+# expect_pixel FILE X Y "R G B" WHAT
+expect_pixel() {
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || fail "$5: pixel ($2, $3) is $got, expected $4"
+}
+
+# click WINDOW X Y: a left click at inner-area coordinates.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
