@@ -12,7 +12,8 @@ namespace graphics {
 class Font;
 
 // A software drawing surface of 32-bit pixels (0xAARRGGBB, alpha kept at 255) with a
-// clip rectangle. Every drawing call honours the clip; nothing outside it changes.
+// clip rectangle. Every drawing call honours the clip; nothing outside it changes. The
+// primitives ignore the alpha of the colours they are given: what they draw is opaque.
 class Canvas {
  public:
   Canvas() = default;
@@ -47,13 +48,26 @@ class Canvas {
   // Vertical gradient from `top` to `bottom` over `r`.
   void FillGradient(const Rect& r, Color top, Color bottom);
 
+  // Lines one pixel thick: columns [x0, x1) of row `y`, rows [y0, y1) of column `x`.
+  void DrawHLine(int x0, int x1, int y, Color color);
+  void DrawVLine(int x, int y0, int y1, Color color);
+  // `color` laid over `r` with `alpha` (0 transparent .. 255 opaque), for shading.
+  void BlendRect(const Rect& r, Color color, std::uint8_t alpha);
+  // Rounded rectangles whose corners are quarter circles of `radius` pixels (at most half
+  // the shorter side), with anti-aliased edges: filled plainly, filled with a vertical
+  // gradient, or outlined one pixel thick just inside `r`.
+  void FillRoundRect(const Rect& r, int radius, Color color);
+  void FillRoundRectGradient(const Rect& r, int radius, Color top, Color bottom);
+  void FrameRoundRect(const Rect& r, int radius, Color color);
+
   // Draws `image` stretched into `dest` by its transparency: ptmNone copies, ptmBit copies
   // all but transparent pixels, ptmPartial blends over what lies beneath. Picture pixel for
   // dest pixel (i, j) is column i*w/W and row j*h/H, cut to integers.
   // Throws base::EOutOfMemory (with the canvas untouched) if working memory can't be had.
   void DrawImage(const png::Image& image, const Rect& dest);
 
-  // Draws UTF-8 `text` with its baseline at `baseline_y`, starting at `x`.
+  // Draws UTF-8 `text` with its baseline at `baseline_y`, starting at `x`, anti-aliased in
+  // `color` (its alpha is ignored). The pen advances by Font::TextWidth of the text.
   void DrawText(const Font& font, int x, int baseline_y, std::string_view text, Color color);
 
  private:

@@ -29,7 +29,8 @@ struct Image {
   TPngTransparencyMode transparency = ptmNone;
   PixelOrder order = PixelOrder::kBgra;
   // For ptmBit: the transparent colour as stored in tRNS, reduced to 8 bits, before
-  // gamma (informational; the pixels already carry alpha 0 for it).
+  // gamma (informational; the pixels already carry alpha 0 for it). A grey picture's
+  // colour has three equal samples, scaled to 8 bits like its pixels.
   std::uint8_t transparent_rgb[3] = {0, 0, 0};
   std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
 };
@@ -53,11 +54,40 @@ class MemorySource final : public Source {
   std::size_t position_ = 0;
 };
 
-// One code per kind of fault the reader can meet.
+// One code per kind of fault the reader can meet. Each comes with its own message.
 enum class ErrorCode : std::uint8_t {
-  kSignature,
-  // The remaining codes are defined with the reader.
+  kSignature,             // the data doesn't begin with the PNG signature
+  kTruncated,             // the data ends before the IEND chunk
+  kChunkLength,           // a chunk claims more than 2^31 - 1 bytes of data
+  kChunkType,             // a chunk type isn't four ASCII letters
+  kChunkCrc,              // a chunk's CRC-32 doesn't match its type and data
+  kHeaderMissing,         // the first chunk isn't IHDR
+  kHeaderLength,          // IHDR doesn't hold exactly 13 bytes
+  kImageSize,             // width or height is 0 or over 65535
+  kColorType,             // the colour type isn't 0, 2, 3, 4 or 6
+  kBitDepth,              // the bit depth isn't allowed for the colour type
+  kCompressionMethod,     // the compression method isn't 0
+  kFilterMethod,          // the filter method isn't 0
+  kInterlaceMethod,       // the interlace method isn't 0 or 1
+  kTooLarge,              // the decoded picture would exceed the memory bound
+  kOutOfMemory,           // memory for the picture could not be had
+  kMisplacedChunk,        // a chunk stands where the PNG standard doesn't allow it
+  kPaletteLength,         // PLTE isn't 1 to 256 entries of 3 bytes
+  kPaletteMissing,        // a palette picture's image data comes without a PLTE before it
+  kTransparencyLength,    // tRNS is over 256 bytes or doesn't fit the colour type
+  kGammaLength,           // gAMA doesn't hold exactly 4 bytes
+  kEndLength,             // IEND isn't empty
+  kUnknownCriticalChunk,  // a critical chunk the reader doesn't know
+  kNoImageData,           // IEND comes without any IDAT before it
+  kImageDataInterrupted,  // the IDAT chunks stop before the image is complete
+  kCompressedData,        // inflate rejects the compressed image data
+  kImageDataTooShort,     // the compressed data ends before the last row
+  kFilterType,            // a row's filter type isn't 0 to 4
+  kPaletteIndex,          // a pixel refers to an entry past the end of the palette
 };
+
+// The code's name as written in the source ("kChunkCrc"), for logs and test output.
+const char* ErrorCodeName(ErrorCode code);
 
 // Every reading failure. Message() is a sentence a user can act on.
 class PngError : public base::Exception {
@@ -70,9 +100,22 @@ class PngError : public base::Exception {
   ErrorCode code_;
 };
 
+// The most output memory, in bytes, that one decoded picture may take (width * height * 4).
+// It is a quarter of the machine's physical memory, never more than 1 GiB (kMaxPictureBytes):
+// a picture of 16384 x 16384 pixels still loads, while a header claiming 65535 x 65535
+// pixels (16 GiB) is refused before any of its memory is touched.
+inline constexpr std::uint64_t kMaxPictureBytes = std::uint64_t{1} << 30;
+std::uint64_t MaxPictureBytes();
+
+// Limits of one decoding. A zero max_picture_bytes means MaxPictureBytes().
+struct DecodeLimits {
+  std::uint64_t max_picture_bytes = 0;
+};
+
 // Reads one whole PNG stream from `source`, up to its IEND chunk and no further.
 // Returns the picture whole or throws PngError, leaving nothing behind.
 Image Decode(Source& source, PixelOrder order = PixelOrder::kBgra);
 Image Decode(std::span<const std::uint8_t> data, PixelOrder order = PixelOrder::kBgra);
+Image Decode(Source& source, PixelOrder order, const DecodeLimits& limits);
 
 }  // namespace png

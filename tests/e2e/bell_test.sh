@@ -6,7 +6,7 @@ start_app "$EXAMPLES"
 "$XTOOL" bells 3 >"$WORK/bells" &
 watcher=$!
 for _ in $(seq 100); do grep -q ready "$WORK/bells" && break; sleep 0.05; done
-xdotool key --window "$MAIN_WIN" Tab a 5
+keys "$MAIN_WIN" Tab a 5
 wait "$watcher"
 count=$(tail -n1 "$WORK/bells")
 [ "$count" = "1" ] || fail "expected one bell for the letter and none for the digit, heard $count"

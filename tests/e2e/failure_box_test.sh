@@ -8,7 +8,7 @@ mkdir "$WORK/run"
 cp "$EXAMPLES/yellowcar.png" "$WORK/run/"
 start_app "$WORK/run"
 
-xdotool key --window "$MAIN_WIN" Tab Up
+keys "$MAIN_WIN" Tab Up
 sleep 0.2
 click "$MAIN_WIN" 368 548
 sleep 0.5
@@ -27,7 +27,7 @@ shot "$MAIN_WIN" "$WORK/during.png"
 out=$("$PROBE" same "$WORK/during.png" "$WORK/vehicle.png" 264 96 145 89) ||
   fail "the vehicle changed after the failed load: $out"
 
-xdotool key --window "$box" Return
+keys "$box" Return
 for _ in $(seq 100); do
   "$XTOOL" find dashboard >/dev/null 2>&1 || break
   sleep 0.05

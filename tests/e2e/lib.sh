@@ -91,3 +91,12 @@ expect_pixel() {
 click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
+
+# keys WINDOW KEY...: focuses the window and types the keys through the X server's test
+# extension, as a keyboard would.
+keys() {
+  local win=$1
+  shift
+  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+  xdotool key --delay 30 "$@"
+}

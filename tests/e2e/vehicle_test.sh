@@ -6,7 +6,7 @@ start_x
 start_app "$EXAMPLES"
 shot "$MAIN_WIN" "$WORK/before.png"
 
-xdotool key --window "$MAIN_WIN" Tab Up
+keys "$MAIN_WIN" Tab Up
 sleep 0.2
 click "$MAIN_WIN" 368 548
 sleep 0.5
