@@ -9,7 +9,9 @@ namespace graphics {
 // A font face at one pixel size, found through fontconfig by family name (falling back
 // to the desktop's sans-serif face) and rendered with FreeType, anti-aliased.
 // `height` follows the convention of stored descriptions: negative is the character
-// height in pixels (without internal leading), positive the cell height.
+// height in pixels (the em size, without internal leading), positive the cell height
+// (ascent plus descent), 0 the default of 12 pixels character height.
+// Throws EFontError (graphics/errors.h) when no face can be found or opened.
 class Font {
  public:
   Font(std::string family, int height);
@@ -24,6 +26,11 @@ class Font {
   int Descent() const;
   int LineHeight() const;  // ascent + descent (the text height of the face)
   int TextWidth(std::string_view utf8) const;
+
+  // The family name of the face actually used ("Tahoma", or the fallback's name) and
+  // the file it came from.
+  std::string FaceName() const;
+  const std::string& FilePath() const;
 
   // Implementation detail shared with Canvas::DrawText.
   struct Impl;

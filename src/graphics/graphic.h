@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "graphics/canvas.h"
+#include "graphics/errors.h"
 #include "png/decoder.h"
 
 namespace graphics {
@@ -45,10 +46,26 @@ class TPngImage final : public TGraphic {
 
 // The registry of picture kinds, by file extension and by class name.
 using GraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+// `extension` may be given with or without its leading full stop; a later registration
+// of the same extension (without regard to case) takes the place of the earlier one.
 void RegisterFileFormat(std::string extension, std::string description, std::string class_name,
                         GraphicFactory factory);
 // Registers the PNG kind under "PNG", "Portable Network Graphics". Idempotent.
 void RegisterPngFormat();
+
+// A registered picture kind. Pointers returned by the lookups stay valid until the next
+// registration.
+struct FileFormat {
+  std::string extension;  // without the full stop, as registered ("PNG")
+  std::string description;
+  std::string class_name;
+  GraphicFactory factory;
+};
+// The kind registered for `extension` (without the full stop), compared without regard
+// to case, or null.
+const FileFormat* FindFileFormatByExtension(std::string_view extension);
+// The kind of that exact class name, or null.
+const FileFormat* FindFileFormatByClassName(std::string_view class_name);
 
 // Holds at most one picture, which it owns. Replacing the picture fires OnChange.
 class TPicture {
@@ -65,11 +82,14 @@ class TPicture {
   // only then swaps the new picture in and fires OnChange. On any failure the old
   // picture stays untouched, no change is signalled, and the failure passes on:
   // base::EFOpenError "Cannot open file "<absolute path>". <system text>", the reader's
-  // png::PngError, or an error for an extension no kind claims.
+  // png::PngError, EReadError when the opened file can't be read, or EInvalidGraphic for
+  // a name whose extension (the part after the last full stop of its last path
+  // component) no kind claims. EInvalidGraphic and EReadError are in graphics/errors.h.
   void LoadFromFile(const std::string& filename);
 
   // Reads a stored picture block: a length byte, the kind's class name, then the
-  // picture's own bytes. Same all-or-nothing rule.
+  // picture's own bytes. Same all-or-nothing rule; a block cut short or naming no
+  // registered kind fails with EInvalidGraphic.
   void LoadFromData(std::span<const std::uint8_t> block);
 
   // Called after every replacement of the picture.

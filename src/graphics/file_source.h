@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "png/decoder.h"
+
+namespace graphics {
+
+// A picture file opened read-only by its name as given (a relative name is taken
+// against the current directory), read through a small buffer, and closed when the
+// source goes, however reading ended.
+class FileSource final : public png::Source {
+ public:
+  // Throws base::EFOpenError "Cannot open file "<absolute path>". <system text>".
+  explicit FileSource(const std::string& filename);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  // Throws EReadError when the system reports a failure to read.
+  std::size_t Read(std::uint8_t* buffer, std::size_t size) override;
+
+  // `filename` made absolute against the current directory, without resolving links.
+  static std::string AbsolutePath(const std::string& filename);
+  // The system's text for `error` without trailing blanks, line breaks or full stops.
+  static std::string SystemErrorText(int error);
+
+ private:
+  // Fills buffer_ anew; returns false at the end of the file.
+  bool Refill();
+
+  static constexpr std::size_t kBufferSize = 16 * 1024;
+
+  std::string filename_;
+  int fd_ = -1;
+  std::uint8_t buffer_[kBufferSize];
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace graphics
