@@ -1,0 +1,152 @@
+#include "png/chunk_reader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "png/error.h"
+
+namespace png {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 32 * 1024;
+constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFFu;
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         std::uint32_t{p[3]};
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string ChunkHeader::Name() const { return ChunkName(type); }
+
+ChunkReader::ChunkReader(Source& source)
+    : source_(source), buffer_(new std::uint8_t[kBufferSize]) {}
+
+std::size_t ChunkReader::WantedAhead() const {
+  // Inside a chunk: its remaining data, its CRC and the header of the chunk after it;
+  // IEND is the last chunk, so after its data only the CRC is wanted.
+  if (!in_chunk_) return 8;
+  return std::size_t{remaining_} + 4 + (current_.Is("IEND") ? 0 : 8);
+}
+
+void ChunkReader::FailTruncated() const {
+  if (!in_chunk_) {
+    Fail(ErrorCode::kTruncated,
+         "The PNG picture is cut short: the file ends before its IEND chunk.");
+  }
+  Fail(ErrorCode::kTruncated,
+       "The PNG picture is cut short: the file ends inside its \"" + current_.Name() + "\" chunk.");
+}
+
+void ChunkReader::Fill() {
+  if (begin_ < end_) return;
+  begin_ = end_ = 0;
+  const std::size_t wanted = std::min(kBufferSize, WantedAhead());
+  const std::size_t got = source_.Read(buffer_.get(), wanted);
+  if (got == 0) FailTruncated();
+  end_ = got;
+}
+
+std::uint8_t* ChunkReader::TakeBytes(std::size_t size) {
+  // Gathers `size` (at most 8) bytes that may straddle a refill of the buffer.
+  static_assert(kBufferSize >= 8);
+  if (end_ - begin_ < size) {
+    const std::size_t have = end_ - begin_;
+    std::memmove(buffer_.get(), buffer_.get() + begin_, have);
+    begin_ = 0;
+    end_ = have;
+    while (end_ < size) {
+      const std::size_t got = source_.Read(buffer_.get() + end_, size - end_);
+      if (got == 0) FailTruncated();
+      end_ += got;
+    }
+  }
+  std::uint8_t* bytes = buffer_.get() + begin_;
+  begin_ += size;
+  return bytes;
+}
+
+void ChunkReader::ReadSignature() {
+  std::uint8_t bytes[8];
+  std::size_t have = 0;
+  while (have < sizeof(bytes)) {
+    const std::size_t got = source_.Read(bytes + have, sizeof(bytes) - have);
+    if (got == 0) break;
+    have += got;
+  }
+  if (have < sizeof(bytes) || std::memcmp(bytes, kSignature, sizeof(bytes)) != 0) {
+    Fail(ErrorCode::kSignature, "The file is not a PNG picture: its signature is missing.");
+  }
+}
+
+ChunkHeader ChunkReader::NextChunk() {
+  const std::uint8_t* bytes = TakeBytes(8);
+  ChunkHeader header;
+  header.length = BigEndian32(bytes);
+  std::memcpy(header.type, bytes + 4, 4);
+  for (const char c : header.type) {
+    if (!IsLetter(c)) {
+      Fail(ErrorCode::kChunkType,
+           "The PNG picture is damaged: one of its chunks has a type that is not four letters.");
+    }
+  }
+  if (header.length > kMaxChunkLength) {
+    Fail(ErrorCode::kChunkLength, "The PNG picture is damaged: its \"" + header.Name() +
+                                      "\" chunk claims " + std::to_string(header.length) +
+                                      " bytes, more than a chunk may hold.");
+  }
+  current_ = header;
+  remaining_ = header.length;
+  in_chunk_ = true;
+  crc_ = static_cast<std::uint32_t>(crc32(0L, bytes + 4, 4));
+  return header;
+}
+
+std::span<const std::uint8_t> ChunkReader::Read(std::size_t max) {
+  Fill();
+  const std::size_t count = std::min({max, end_ - begin_, std::size_t{remaining_}});
+  const std::uint8_t* data = buffer_.get() + begin_;
+  begin_ += count;
+  remaining_ -= static_cast<std::uint32_t>(count);
+  crc_ = static_cast<std::uint32_t>(crc32(crc_, data, static_cast<uInt>(count)));
+  return {data, count};
+}
+
+void ChunkReader::ReadExactly(std::uint8_t* out, std::size_t size) {
+  while (size > 0) {
+    const auto piece = Read(size);
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+    size -= piece.size();
+  }
+}
+
+void ChunkReader::FinishChecked() {
+  while (remaining_ > 0) Read(remaining_);
+  const std::uint32_t stored = BigEndian32(TakeBytes(4));
+  in_chunk_ = false;
+  if (stored != crc_) {
+    Fail(ErrorCode::kChunkCrc, "The PNG picture is damaged: the checksum of its \"" +
+                                   current_.Name() + "\" chunk is wrong.");
+  }
+}
+
+void ChunkReader::SkipUnchecked() {
+  while (remaining_ > 0) {
+    Fill();
+    const std::size_t count = std::min(end_ - begin_, std::size_t{remaining_});
+    begin_ += count;
+    remaining_ -= static_cast<std::uint32_t>(count);
+  }
+  TakeBytes(4);
+  in_chunk_ = false;
+}
+
+}  // namespace png

@@ -1,0 +1,247 @@
+#include "png/decoder.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "png/chunk_reader.h"
+#include "png/error.h"
+#include "png/header.h"
+#include "png/image_decoder.h"
+#include "png/row_converter.h"
+
+namespace png {
+
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         std::uint32_t{p[3]};
+}
+
+[[noreturn]] void FailMisplaced(const ChunkHeader& chunk, const std::string& why) {
+  Fail(ErrorCode::kMisplacedChunk,
+       "The PNG picture is damaged: its \"" + chunk.Name() + "\" chunk " + why + ".");
+}
+
+// One reading of one PNG stream: the chunks in order, each checked before it is used.
+class StreamDecoder {
+ public:
+  StreamDecoder(Source& source, PixelOrder order, const DecodeLimits& limits)
+      : reader_(source), order_(order), limits_(limits) {}
+
+  Image Run();
+
+ private:
+  void ReadHeader(const ChunkHeader& chunk);
+  void ReadPalette(const ChunkHeader& chunk);
+  void ReadTransparency(const ChunkHeader& chunk);
+  void ReadGamma(const ChunkHeader& chunk);
+  void ReadImageData();
+  void ReadEnd(const ChunkHeader& chunk);
+
+  ChunkReader reader_;
+  const PixelOrder order_;
+  const DecodeLimits limits_;
+  Header header_;
+  ColorInfo info_;
+  bool seen_palette_ = false;
+  bool seen_image_data_ = false;
+  Image image_;
+  std::unique_ptr<ImageDecoder> decoder_;
+};
+
+Image StreamDecoder::Run() {
+  reader_.ReadSignature();
+  ChunkHeader chunk = reader_.NextChunk();
+  if (!chunk.Is("IHDR")) {
+    Fail(ErrorCode::kHeaderMissing,
+         "The PNG picture is damaged: it does not begin with its header chunk (IHDR).");
+  }
+  ReadHeader(chunk);
+  for (;;) {
+    chunk = reader_.NextChunk();
+    const bool image_data = chunk.Is("IDAT");
+    if (!image_data && seen_image_data_ && !decoder_->Complete()) {
+      Fail(ErrorCode::kImageDataInterrupted,
+           "The PNG picture is damaged: its image data breaks "
+           "off at a \"" +
+               chunk.Name() + "\" chunk before the picture is complete.");
+    }
+    if (image_data) {
+      ReadImageData();
+    } else if (chunk.Is("IEND")) {
+      ReadEnd(chunk);
+      break;
+    } else if (chunk.Is("PLTE")) {
+      ReadPalette(chunk);
+    } else if (chunk.Is("tRNS")) {
+      ReadTransparency(chunk);
+    } else if (chunk.Is("gAMA")) {
+      ReadGamma(chunk);
+    } else if (chunk.Is("IHDR")) {
+      FailMisplaced(chunk, "appears a second time");
+    } else if (chunk.Critical()) {
+      Fail(ErrorCode::kUnknownCriticalChunk, "The PNG picture cannot be read: it needs a \"" +
+                                                 chunk.Name() +
+                                                 "\" chunk, which this reader does not know.");
+    } else if (chunk.Is("cHRM")) {
+      reader_.SkipUnchecked();
+    } else {
+      // Text, time, physical size, sRGB and every other ancillary chunk change nothing.
+      reader_.FinishChecked();
+    }
+  }
+  image_.transparency = decoder_->Mode();
+  std::memcpy(image_.transparent_rgb, decoder_->TransparentRgb(), 3);
+  decoder_.reset();
+  return std::move(image_);
+}
+
+void StreamDecoder::ReadHeader(const ChunkHeader& chunk) {
+  if (chunk.length != 13) {
+    Fail(ErrorCode::kHeaderLength, "The PNG picture is damaged: its header chunk (IHDR) holds " +
+                                       std::to_string(chunk.length) + " bytes instead of 13.");
+  }
+  std::uint8_t data[13];
+  reader_.ReadExactly(data, sizeof(data));
+  reader_.FinishChecked();
+  header_ = ParseHeader(data);
+
+  const std::uint64_t bytes = std::uint64_t{header_.width} * header_.height * 4;
+  const std::uint64_t limit =
+      limits_.max_picture_bytes != 0 ? limits_.max_picture_bytes : MaxPictureBytes();
+  if (bytes > limit) {
+    const std::uint64_t mib = 1024 * 1024;
+    Fail(ErrorCode::kTooLarge, "The PNG picture of " + std::to_string(header_.width) + " x " +
+                                   std::to_string(header_.height) +
+                                   " pixels is too large to load: it needs " +
+                                   std::to_string((bytes + mib - 1) / mib) +
+                                   " MiB of memory, and a picture may take at most " +
+                                   std::to_string(limit / mib) + " MiB.");
+  }
+  image_.width = header_.width;
+  image_.height = header_.height;
+  image_.order = order_;
+}
+
+void StreamDecoder::ReadPalette(const ChunkHeader& chunk) {
+  if (seen_image_data_) FailMisplaced(chunk, "comes after the image data");
+  if (seen_palette_) FailMisplaced(chunk, "appears a second time");
+  if (header_.color_type == kGrey || header_.color_type == kGreyAlpha) {
+    FailMisplaced(chunk, "is not allowed in a greyscale picture");
+  }
+  if (chunk.length == 0 || chunk.length % 3 != 0 || chunk.length > 256 * 3) {
+    Fail(ErrorCode::kPaletteLength, "The PNG picture is damaged: its palette (PLTE) holds " +
+                                        std::to_string(chunk.length) +
+                                        " bytes, which is not 1 to 256 colours of 3 bytes.");
+  }
+  reader_.ReadExactly(info_.palette.data(), chunk.length);
+  reader_.FinishChecked();
+  seen_palette_ = true;
+  // A truecolour picture's palette only suggests colours for displays with few of them.
+  if (header_.color_type == kIndexed) info_.palette_entries = static_cast<int>(chunk.length / 3);
+}
+
+void StreamDecoder::ReadTransparency(const ChunkHeader& chunk) {
+  if (seen_image_data_) FailMisplaced(chunk, "comes after the image data");
+  if (info_.has_transparency) FailMisplaced(chunk, "appears a second time");
+  if (header_.color_type == kGreyAlpha || header_.color_type == kTruecolorAlpha) {
+    FailMisplaced(chunk, "is not allowed in a picture with an alpha channel");
+  }
+  if (header_.color_type == kIndexed && !seen_palette_) {
+    FailMisplaced(chunk, "comes before the palette");
+  }
+  std::string fault;
+  if (chunk.length > 256) {
+    fault = "more than 256";
+  } else if (header_.color_type == kGrey && chunk.length != 2) {
+    fault = "not the 2 a greyscale picture needs";
+  } else if (header_.color_type == kTruecolor && chunk.length != 6) {
+    fault = "not the 6 a truecolour picture needs";
+  } else if (header_.color_type == kIndexed &&
+             chunk.length > static_cast<std::uint32_t>(info_.palette_entries)) {
+    fault = "more than the palette's " + std::to_string(info_.palette_entries) + " colours";
+  }
+  if (!fault.empty()) {
+    Fail(ErrorCode::kTransparencyLength,
+         "The PNG picture is damaged: its transparency chunk (tRNS) holds " +
+             std::to_string(chunk.length) + " bytes, " + fault + ".");
+  }
+  std::uint8_t data[256];
+  reader_.ReadExactly(data, chunk.length);
+  reader_.FinishChecked();
+  info_.has_transparency = true;
+  if (header_.color_type == kIndexed) {
+    std::memcpy(info_.palette_alpha.data(), data, chunk.length);
+    info_.alpha_entries = static_cast<int>(chunk.length);
+  } else {
+    for (std::uint32_t i = 0; i < chunk.length / 2; ++i) {
+      info_.transparent_color[i] = static_cast<std::uint16_t>((data[2 * i] << 8) | data[2 * i + 1]);
+    }
+  }
+}
+
+void StreamDecoder::ReadGamma(const ChunkHeader& chunk) {
+  if (chunk.length != 4) {
+    Fail(ErrorCode::kGammaLength, "The PNG picture is damaged: its gamma chunk (gAMA) holds " +
+                                      std::to_string(chunk.length) + " bytes instead of 4.");
+  }
+  std::uint8_t data[4];
+  reader_.ReadExactly(data, sizeof(data));
+  reader_.FinishChecked();
+  // The gamma applies to the samples read after it; after the image data it changes nothing.
+  if (!seen_image_data_) info_.gamma = BigEndian32(data);
+}
+
+void StreamDecoder::ReadImageData() {
+  if (decoder_ != nullptr && decoder_->Complete()) {
+    // The picture is whole; whatever more image data there is goes unread.
+    reader_.SkipUnchecked();
+    return;
+  }
+  if (!seen_image_data_) {
+    if (header_.color_type == kIndexed && !seen_palette_) {
+      Fail(ErrorCode::kPaletteMissing,
+           "The PNG picture is damaged: it has no palette (PLTE chunk) before its image data.");
+    }
+    decoder_ = std::make_unique<ImageDecoder>(header_, info_, order_, image_);
+    seen_image_data_ = true;
+  }
+  while (reader_.Remaining() > 0 && !decoder_->Complete()) {
+    decoder_->Feed(reader_.Read(reader_.Remaining()));
+  }
+  reader_.FinishChecked();
+}
+
+void StreamDecoder::ReadEnd(const ChunkHeader& chunk) {
+  if (chunk.length != 0) {
+    Fail(ErrorCode::kEndLength, "The PNG picture is damaged: its end chunk (IEND) holds " +
+                                    std::to_string(chunk.length) + " bytes instead of none.");
+  }
+  reader_.FinishChecked();
+  if (!seen_image_data_) {
+    Fail(ErrorCode::kNoImageData, "The PNG picture holds no image: it has no IDAT chunk.");
+  }
+}
+
+}  // namespace
+
+Image Decode(Source& source, PixelOrder order, const DecodeLimits& limits) {
+  try {
+    return StreamDecoder(source, order, limits).Run();
+  } catch (const std::bad_alloc&) {
+    Fail(ErrorCode::kOutOfMemory, "There is not enough memory to load the PNG picture.");
+  }
+}
+
+Image Decode(Source& source, PixelOrder order) { return Decode(source, order, DecodeLimits{}); }
+
+Image Decode(std::span<const std::uint8_t> data, PixelOrder order) {
+  MemorySource source(data);
+  return Decode(source, order, DecodeLimits{});
+}
+
+}  // namespace png

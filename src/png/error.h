@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "png/decoder.h"
+
+namespace png {
+
+// Raises the reading failure `code` with its user-facing message.
+[[noreturn]] void Fail(ErrorCode code, std::string message);
+
+// "PLTE" from a chunk type word, with anything but letters shown as '?'.
+std::string ChunkName(const char type[4]);
+
+}  // namespace png

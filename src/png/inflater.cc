@@ -1,0 +1,53 @@
+#include "png/inflater.h"
+
+#include <string>
+
+#include "png/error.h"
+
+namespace png {
+
+Inflater::Inflater() {
+  const int result = inflateInit(&stream_);
+  if (result == Z_MEM_ERROR) {
+    Fail(ErrorCode::kOutOfMemory, "There is not enough memory to read the PNG picture.");
+  }
+  if (result != Z_OK) {
+    Fail(ErrorCode::kCompressedData,
+         "The PNG picture cannot be read: its decompressor could not be started.");
+  }
+}
+
+Inflater::~Inflater() { inflateEnd(&stream_); }
+
+void Inflater::SetInput(std::span<const std::uint8_t> input) {
+  stream_.next_in = const_cast<Bytef*>(input.data());
+  stream_.avail_in = static_cast<uInt>(input.size());
+}
+
+Inflater::Status Inflater::Inflate(std::uint8_t* out, std::size_t size, std::size_t* written) {
+  stream_.next_out = out;
+  stream_.avail_out = static_cast<uInt>(size);
+  const int result = inflate(&stream_, Z_NO_FLUSH);
+  *written = size - stream_.avail_out;
+  switch (result) {
+    case Z_OK:
+      return Status::kProgress;
+    case Z_STREAM_END:
+      return Status::kStreamEnd;
+    case Z_BUF_ERROR:
+      return Status::kNeedInput;
+    case Z_MEM_ERROR:
+      Fail(ErrorCode::kOutOfMemory, "There is not enough memory to read the PNG picture.");
+    case Z_NEED_DICT:
+      Fail(ErrorCode::kCompressedData,
+           "The PNG picture is damaged: its compressed image data asks for a preset "
+           "dictionary, which PNG does not allow.");
+    default: {
+      const std::string detail = stream_.msg != nullptr ? stream_.msg : "unknown fault";
+      Fail(ErrorCode::kCompressedData,
+           "The PNG picture is damaged: its compressed image data is invalid (" + detail + ").");
+    }
+  }
+}
+
+}  // namespace png

@@ -1,0 +1,225 @@
+#include "png/row_converter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "png/error.h"
+#include "png/gamma.h"
+
+namespace png {
+
+void FailPaletteIndex(unsigned index, unsigned entries) {
+  Fail(ErrorCode::kPaletteIndex, "The PNG picture is damaged: a pixel uses colour " +
+                                     std::to_string(index) + " of a palette of only " +
+                                     std::to_string(entries) + " colours.");
+}
+
+// kRed is the byte position of red in an output pixel: 0 for RGBA, 2 for BGRA; blue takes
+// the other one. Green and alpha sit at 1 and 3 in both orders.
+struct RowKernels {
+  static void Put(std::uint8_t* out, int red_at, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                  std::uint8_t a) {
+    out[red_at] = r;
+    out[1] = g;
+    out[2 - red_at] = b;
+    out[3] = a;
+  }
+
+  // Palette and grey pictures: each raw value (the high byte of a 16-bit sample) selects a
+  // ready-made output pixel.
+  template <int kDepth, bool kCheck>
+  static void Indexed(const RowConverter& c, const std::uint8_t* row, std::uint32_t pixels,
+                      std::uint8_t* out) {
+    unsigned max_index = 0;
+    if constexpr (kDepth >= 8) {
+      constexpr std::size_t kStep = kDepth / 8;
+      for (std::uint32_t i = 0; i < pixels; ++i) {
+        const std::uint8_t v = row[i * kStep];
+        if constexpr (kCheck) max_index = std::max<unsigned>(max_index, v);
+        std::memcpy(out + std::size_t{i} * 4, c.lookup_[v], 4);
+      }
+    } else {
+      constexpr int kPerByte = 8 / kDepth;
+      constexpr unsigned kMask = (1u << kDepth) - 1;
+      std::uint32_t i = 0;
+      for (; i + kPerByte <= pixels; i += kPerByte) {
+        const unsigned byte = *row++;
+        for (int k = 0; k < kPerByte; ++k) {
+          const unsigned v = (byte >> (8 - kDepth * (k + 1))) & kMask;
+          if constexpr (kCheck) max_index = std::max(max_index, v);
+          std::memcpy(out, c.lookup_[v], 4);
+          out += 4;
+        }
+      }
+      if (i < pixels) {
+        const unsigned byte = *row;
+        for (int k = 0; i < pixels; ++i, ++k) {
+          const unsigned v = (byte >> (8 - kDepth * (k + 1))) & kMask;
+          if constexpr (kCheck) max_index = std::max(max_index, v);
+          std::memcpy(out, c.lookup_[v], 4);
+          out += 4;
+        }
+      }
+    }
+    if constexpr (kCheck) {
+      if (max_index >= c.index_limit_) FailPaletteIndex(max_index, c.index_limit_);
+    }
+  }
+
+  template <int kBytes, bool kGamma>
+  static void GreyAlpha(const RowConverter& c, const std::uint8_t* row, std::uint32_t pixels,
+                        std::uint8_t* out) {
+    for (std::uint32_t i = 0; i < pixels; ++i, row += 2 * kBytes, out += 4) {
+      std::uint8_t grey = row[0];
+      if constexpr (kGamma) grey = c.gamma_[grey];
+      out[0] = out[1] = out[2] = grey;
+      out[3] = row[kBytes];
+    }
+  }
+
+  template <int kBytes, bool kGamma, bool kKey, int kRed>
+  static void Truecolor(const RowConverter& c, const std::uint8_t* row, std::uint32_t pixels,
+                        std::uint8_t* out) {
+    for (std::uint32_t i = 0; i < pixels; ++i, row += 3 * kBytes, out += 4) {
+      std::uint8_t r = row[0];
+      std::uint8_t g = row[kBytes];
+      std::uint8_t b = row[2 * kBytes];
+      std::uint8_t a = 255;
+      if constexpr (kKey) {
+        // The transparent colour is compared with the samples before gamma.
+        if (r == c.key_[0] && g == c.key_[1] && b == c.key_[2]) a = 0;
+      }
+      if constexpr (kGamma) {
+        r = c.gamma_[r];
+        g = c.gamma_[g];
+        b = c.gamma_[b];
+      }
+      Put(out, kRed, r, g, b, a);
+    }
+  }
+
+  template <int kBytes, bool kGamma, int kRed>
+  static void TruecolorAlpha(const RowConverter& c, const std::uint8_t* row, std::uint32_t pixels,
+                             std::uint8_t* out) {
+    if constexpr (kBytes == 1 && !kGamma && kRed == 0) {
+      std::memcpy(out, row, std::size_t{pixels} * 4);
+    } else if constexpr (kBytes == 1 && !kGamma && std::endian::native == std::endian::little) {
+      // Swapping red and blue within each 32-bit pixel; the compiler turns this into
+      // vector code.
+      for (std::uint32_t i = 0; i < pixels; ++i) {
+        std::uint32_t v;
+        std::memcpy(&v, row + std::size_t{i} * 4, 4);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        std::memcpy(out + std::size_t{i} * 4, &v, 4);
+      }
+    } else {
+      for (std::uint32_t i = 0; i < pixels; ++i, row += 4 * kBytes, out += 4) {
+        std::uint8_t r = row[0];
+        std::uint8_t g = row[kBytes];
+        std::uint8_t b = row[2 * kBytes];
+        if constexpr (kGamma) {
+          r = c.gamma_[r];
+          g = c.gamma_[g];
+          b = c.gamma_[b];
+        }
+        Put(out, kRed, r, g, b, row[3 * kBytes]);
+      }
+    }
+  }
+
+  template <int kRed>
+  static RowConverter::ConvertFn Pick(const Header& h, bool gamma, bool key, bool check) {
+    const bool wide = h.bit_depth == 16;
+    switch (h.color_type) {
+      case kGrey:
+      case kIndexed:
+        switch (h.bit_depth) {
+          case 1:
+            return check ? &Indexed<1, true> : &Indexed<1, false>;
+          case 2:
+            return check ? &Indexed<2, true> : &Indexed<2, false>;
+          case 4:
+            return check ? &Indexed<4, true> : &Indexed<4, false>;
+          case 8:
+            return check ? &Indexed<8, true> : &Indexed<8, false>;
+          default:
+            return &Indexed<16, false>;
+        }
+      case kGreyAlpha:
+        if (wide) return gamma ? &GreyAlpha<2, true> : &GreyAlpha<2, false>;
+        return gamma ? &GreyAlpha<1, true> : &GreyAlpha<1, false>;
+      case kTruecolor:
+        if (wide) {
+          if (gamma)
+            return key ? &Truecolor<2, true, true, kRed> : &Truecolor<2, true, false, kRed>;
+          return key ? &Truecolor<2, false, true, kRed> : &Truecolor<2, false, false, kRed>;
+        }
+        if (gamma) return key ? &Truecolor<1, true, true, kRed> : &Truecolor<1, true, false, kRed>;
+        return key ? &Truecolor<1, false, true, kRed> : &Truecolor<1, false, false, kRed>;
+      case kTruecolorAlpha:
+        if (wide) return gamma ? &TruecolorAlpha<2, true, kRed> : &TruecolorAlpha<2, false, kRed>;
+        return gamma ? &TruecolorAlpha<1, true, kRed> : &TruecolorAlpha<1, false, kRed>;
+    }
+    return nullptr;
+  }
+};
+
+RowConverter::RowConverter(const Header& header, const ColorInfo& info, PixelOrder order) {
+  gamma_ = GammaTable(info.gamma);
+  bool identity = true;
+  for (int v = 0; v < 256; ++v) identity = identity && gamma_[static_cast<std::size_t>(v)] == v;
+
+  const int red_at = order == PixelOrder::kRgba ? 0 : 2;
+  const bool wide = header.bit_depth == 16;
+  bool check = false;
+  switch (header.color_type) {
+    case kIndexed: {
+      mode_ = info.has_transparency ? ptmPartial : ptmNone;
+      for (int i = 0; i < info.palette_entries; ++i) {
+        const auto* rgb = &info.palette[static_cast<std::size_t>(i) * 3];
+        const std::uint8_t alpha =
+            i < info.alpha_entries ? info.palette_alpha[static_cast<std::size_t>(i)] : 255;
+        RowKernels::Put(lookup_[i], red_at, gamma_[rgb[0]], gamma_[rgb[1]], gamma_[rgb[2]], alpha);
+      }
+      index_limit_ = static_cast<unsigned>(info.palette_entries);
+      check = index_limit_ < (1u << header.bit_depth);
+      break;
+    }
+    case kGrey: {
+      mode_ = info.has_transparency ? ptmBit : ptmNone;
+      // Small samples are scaled to 8 bits (2-bit 1 becomes 85); 16-bit ones keep their high
+      // byte, and so does the transparent value they are compared with.
+      const unsigned max = wide ? 255 : (1u << header.bit_depth) - 1;
+      const unsigned key = wide ? info.transparent_color[0] >> 8 : info.transparent_color[0];
+      for (unsigned v = 0; v <= max; ++v) {
+        const std::uint8_t grey = gamma_[v * 255 / max];
+        const std::uint8_t alpha = info.has_transparency && v == key ? 0 : 255;
+        RowKernels::Put(lookup_[v], red_at, grey, grey, grey, alpha);
+      }
+      const std::uint8_t shown = static_cast<std::uint8_t>((key & max) * 255 / max);
+      transparent_rgb_[0] = transparent_rgb_[1] = transparent_rgb_[2] = shown;
+      break;
+    }
+    case kTruecolor:
+      mode_ = info.has_transparency ? ptmBit : ptmNone;
+      for (int i = 0; i < 3; ++i) {
+        const std::uint16_t value = info.transparent_color[i];
+        key_[i] = wide ? static_cast<std::uint16_t>(value >> 8) : value;
+        transparent_rgb_[i] = static_cast<std::uint8_t>(wide ? value >> 8 : value & 0xFF);
+      }
+      break;
+    case kGreyAlpha:
+    case kTruecolorAlpha:
+      mode_ = ptmPartial;
+      break;
+  }
+  if (mode_ != ptmBit) transparent_rgb_[0] = transparent_rgb_[1] = transparent_rgb_[2] = 0;
+
+  const bool key = mode_ == ptmBit;
+  convert_ = red_at == 0 ? RowKernels::Pick<0>(header, !identity, key, check)
+                         : RowKernels::Pick<2>(header, !identity, key, check);
+}
+
+}  // namespace png
