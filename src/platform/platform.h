@@ -23,11 +23,31 @@ enum class MouseButton : std::uint8_t { kLeft, kMiddle, kRight, kOther };
 
 // Keys the application cares about; printable characters arrive as text input.
 enum class Key : std::uint8_t {
-  kUnknown, kTab, kReturn, kEscape, kSpace, kBackspace, kDelete, kInsert,
-  kLeft, kRight, kUp, kDown, kHome, kEnd, kA, kC, kV, kX, kF4,
+  kUnknown,
+  kTab,
+  kReturn,
+  kEscape,
+  kSpace,
+  kBackspace,
+  kDelete,
+  kInsert,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kHome,
+  kEnd,
+  kA,
+  kC,
+  kV,
+  kX,
+  kF4,
 };
 
 enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+
+// The shape of the mouse pointer over a window.
+enum class Cursor : std::uint8_t { kArrow, kIBeam };
 
 struct Event {
   enum class Type : std::uint8_t {
@@ -35,17 +55,18 @@ struct Event {
     kCloseRequested,  // the window's close box, Alt+F4, the window manager
     kExposed,         // the window's content must be presented again
     kResized,         // the inner area changed size (width, height in pixels)
-    kDensityChanged,  // the desktop's pixel density or the window's monitor changed
+    kDensityChanged,  // the desktop's pixel density or the window's monitor changed; sent to
+                      // each window the change concerns
     kFocusGained,     // the window became the active one
     kFocusLost,
-    kMouseDown,       // button, x, y, clicks (2 for the second click of a double click)
-    kMouseUp,         // button, x, y
-    kMouseMove,       // x, y
+    kMouseDown,  // button, x, y, clicks (2 for the second click of a double click)
+    kMouseUp,    // button, x, y
+    kMouseMove,  // x, y
     kMouseLeave,
-    kWheel,           // wheel_y
-    kKeyDown,         // key, modifiers, repeat
-    kKeyUp,           // key, modifiers
-    kTextInput,       // text (UTF-8, one or more characters)
+    kWheel,      // wheel_y (positive: away from the user), x, y of the pointer
+    kKeyDown,    // key, modifiers, repeat
+    kKeyUp,      // key, modifiers
+    kTextInput,  // text (UTF-8, one or more characters)
   };
   Type type = Type::kQuit;
   WindowId window = 0;
@@ -57,7 +78,7 @@ struct Event {
   int clicks = 1;
   int wheel_y = 0;
   Key key = Key::kUnknown;
-  std::uint8_t modifiers = 0;
+  std::uint8_t modifiers = 0;  // Modifier bits held, for key and mouse events
   bool repeat = false;
   std::string text;
 };
@@ -71,7 +92,7 @@ struct IconImage {
 
 struct WindowOptions {
   std::string title;
-  int width = 0;   // inner area in pixels
+  int width = 0;  // inner area in pixels
   int height = 0;
   bool resizable = true;
   // A dialog owned by another window: transient for it, centred on it, not on the taskbar.
@@ -93,7 +114,11 @@ class Window {
   // Outer bounds in desktop coordinates, frame included where the system reports it.
   virtual void SetBounds(int x, int y, int width, int height) = 0;
   // Copies `pixels` (0xAARRGGBB, `pitch_bytes` per row, the whole inner area) to the screen.
+  // Where the sizes of the pixels and of the inner area differ, their common part is copied.
   virtual void Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) = 0;
+  // The pointer's shape while it is over this window. Implementations without a pointer
+  // may ignore it.
+  virtual void SetCursor(Cursor cursor) { (void)cursor; }
 };
 
 // The one seam to the operating system. Everything above it is tested with the headless

@@ -1,0 +1,300 @@
+#include "platform/headless_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/headless_window.h"
+
+namespace platform {
+
+HeadlessPlatform::HeadlessPlatform() = default;
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+std::unique_ptr<Window> HeadlessPlatform::CreateWindow(const WindowOptions& options) {
+  const WindowId id = next_window_id_++;
+  HeadlessWindowState& state = windows_[id];
+  state.id = id;
+  state.options = options;
+  state.title = options.title;
+  state.width = std::max(options.width, 1);
+  state.height = std::max(options.height, 1);
+  window_ids_.push_back(id);
+  return std::make_unique<HeadlessWindow>(*this, id);
+}
+
+std::optional<Event> HeadlessPlatform::WaitEvent(int timeout_ms) {
+  if (queue_.empty()) {
+    script_exhausted_ = true;
+    if (quit_when_exhausted_) {
+      fruitless_waits_ = 0;
+      return Event{};  // kQuit
+    }
+  } else {
+    const Scripted& next = queue_.front();
+    const bool due_in_time = next.due_ms <= now_ms_ || timeout_ms < 0 ||
+                             next.due_ms - now_ms_ <= static_cast<std::uint64_t>(timeout_ms);
+    if (due_in_time) {
+      now_ms_ = std::max(now_ms_, next.due_ms);
+      Event event = next.event;
+      if (next.to_active_window) event.window = active_window_;
+      queue_.erase(queue_.begin());
+      fruitless_waits_ = 0;
+      return event;
+    }
+  }
+  if (timeout_ms >= 0) now_ms_ += static_cast<std::uint64_t>(timeout_ms);
+  return NothingFound();
+}
+
+std::optional<Event> HeadlessPlatform::NothingFound() {
+  if (++fruitless_waits_ > kMaxFruitlessWaits) {
+    // A test that loops on an exhausted script would otherwise hang until killed, with
+    // nothing said about why.
+    std::fprintf(stderr,
+                 "HeadlessPlatform: %d waits in a row found no event: the loop goes on "
+                 "waiting after its script is exhausted\n",
+                 kMaxFruitlessWaits);
+    std::abort();
+  }
+  return std::nullopt;
+}
+
+int HeadlessPlatform::PixelsPerInch(WindowId window) {
+  const auto found = windows_.find(window);
+  if (found != windows_.end() && found->second.pixels_per_inch.has_value()) {
+    return *found->second.pixels_per_inch;
+  }
+  return pixels_per_inch_;
+}
+
+void HeadlessPlatform::ShowFatalMessage(const std::string& title, const std::string& text) {
+  fatal_messages_.push_back({title, text});
+}
+
+void HeadlessPlatform::Enqueue(std::uint64_t due_ms, Event event, bool to_active_window) {
+  Scripted scripted{due_ms, next_sequence_++, to_active_window, std::move(event)};
+  const auto later = std::upper_bound(
+      queue_.begin(), queue_.end(), scripted, [](const Scripted& a, const Scripted& b) {
+        return a.due_ms != b.due_ms ? a.due_ms < b.due_ms : a.sequence < b.sequence;
+      });
+  queue_.insert(later, std::move(scripted));
+  script_exhausted_ = false;
+}
+
+void HeadlessPlatform::Push(Event event) { Enqueue(now_ms_, std::move(event), false); }
+
+void HeadlessPlatform::PushAfter(int delay_ms, Event event) {
+  Enqueue(now_ms_ + static_cast<std::uint64_t>(std::max(delay_ms, 0)), std::move(event), false);
+}
+
+void HeadlessPlatform::PushToActive(Event event) { Enqueue(now_ms_, std::move(event), true); }
+
+void HeadlessPlatform::PushKeyDown(Key key, std::uint8_t modifiers, bool repeat) {
+  Event event;
+  event.type = Event::Type::kKeyDown;
+  event.key = key;
+  event.modifiers = modifiers;
+  event.repeat = repeat;
+  PushToActive(std::move(event));
+}
+
+void HeadlessPlatform::PushKeyUp(Key key, std::uint8_t modifiers) {
+  Event event;
+  event.type = Event::Type::kKeyUp;
+  event.key = key;
+  event.modifiers = modifiers;
+  PushToActive(std::move(event));
+}
+
+void HeadlessPlatform::PushKey(Key key, std::uint8_t modifiers) {
+  PushKeyDown(key, modifiers);
+  PushKeyUp(key, modifiers);
+}
+
+void HeadlessPlatform::PushText(const std::string& utf8) {
+  Event event;
+  event.type = Event::Type::kTextInput;
+  event.text = utf8;
+  PushToActive(std::move(event));
+}
+
+void HeadlessPlatform::PushMouseDown(WindowId window, int x, int y, MouseButton button, int clicks,
+                                     std::uint8_t modifiers) {
+  Event event;
+  event.type = Event::Type::kMouseDown;
+  event.window = window;
+  event.x = x;
+  event.y = y;
+  event.button = button;
+  event.clicks = clicks;
+  event.modifiers = modifiers;
+  Push(std::move(event));
+}
+
+void HeadlessPlatform::PushMouseUp(WindowId window, int x, int y, MouseButton button,
+                                   std::uint8_t modifiers) {
+  Event event;
+  event.type = Event::Type::kMouseUp;
+  event.window = window;
+  event.x = x;
+  event.y = y;
+  event.button = button;
+  event.modifiers = modifiers;
+  Push(std::move(event));
+}
+
+void HeadlessPlatform::PushMouseMove(WindowId window, int x, int y, std::uint8_t modifiers) {
+  Event event;
+  event.type = Event::Type::kMouseMove;
+  event.window = window;
+  event.x = x;
+  event.y = y;
+  event.modifiers = modifiers;
+  Push(std::move(event));
+}
+
+void HeadlessPlatform::PushClick(WindowId window, int x, int y, MouseButton button) {
+  PushMouseDown(window, x, y, button);
+  PushMouseUp(window, x, y, button);
+}
+
+void HeadlessPlatform::PushDoubleClick(WindowId window, int x, int y) {
+  PushMouseDown(window, x, y, MouseButton::kLeft, 1);
+  PushMouseUp(window, x, y);
+  PushMouseDown(window, x, y, MouseButton::kLeft, 2);
+  PushMouseUp(window, x, y);
+}
+
+void HeadlessPlatform::PushWheel(WindowId window, int wheel_y, int x, int y) {
+  Event event;
+  event.type = Event::Type::kWheel;
+  event.window = window;
+  event.wheel_y = wheel_y;
+  event.x = x;
+  event.y = y;
+  Push(std::move(event));
+}
+
+void HeadlessPlatform::PushMouseLeave(WindowId window) {
+  QueueWindowEvent(Event::Type::kMouseLeave, window);
+}
+
+void HeadlessPlatform::PushClose(WindowId window) {
+  QueueWindowEvent(Event::Type::kCloseRequested, window);
+}
+
+void HeadlessPlatform::PushQuit() { Push(Event{}); }
+
+void HeadlessPlatform::ResizeByUser(WindowId window, int width, int height) {
+  HeadlessWindowState& state = MutableWindowState(window);
+  state.width = std::max(width, 1);
+  state.height = std::max(height, 1);
+  Event event;
+  event.type = Event::Type::kResized;
+  event.window = window;
+  event.width = state.width;
+  event.height = state.height;
+  Push(std::move(event));
+}
+
+void HeadlessPlatform::DeactivateByUser() {
+  if (active_window_ == 0) return;
+  QueueWindowEvent(Event::Type::kFocusLost, active_window_);
+  active_window_ = 0;
+}
+
+void HeadlessPlatform::ClearQueue() { queue_.clear(); }
+
+void HeadlessPlatform::ChangePixelsPerInch(int pixels_per_inch) {
+  pixels_per_inch_ = pixels_per_inch;
+  for (const WindowId id : window_ids_) {
+    const HeadlessWindowState& state = windows_.at(id);
+    if (!state.destroyed && !state.pixels_per_inch.has_value()) {
+      QueueWindowEvent(Event::Type::kDensityChanged, id);
+    }
+  }
+}
+
+void HeadlessPlatform::SetWindowPixelsPerInch(WindowId window, int pixels_per_inch) {
+  MutableWindowState(window).pixels_per_inch = pixels_per_inch;
+  QueueWindowEvent(Event::Type::kDensityChanged, window);
+}
+
+const HeadlessWindowState& HeadlessPlatform::WindowState(WindowId window) const {
+  return windows_.at(window);
+}
+
+HeadlessWindowState& HeadlessPlatform::MutableWindowState(WindowId window) {
+  return windows_.at(window);
+}
+
+void HeadlessPlatform::QueueWindowEvent(Event::Type type, WindowId window) {
+  Event event;
+  event.type = type;
+  event.window = window;
+  Push(std::move(event));
+}
+
+void HeadlessPlatform::Activate(WindowId window) {
+  if (active_window_ == window) return;
+  if (active_window_ != 0) QueueWindowEvent(Event::Type::kFocusLost, active_window_);
+  active_window_ = window;
+  QueueWindowEvent(Event::Type::kFocusGained, window);
+}
+
+void HeadlessPlatform::PassActivationOn(WindowId leaving) {
+  if (active_window_ != leaving) return;
+  active_window_ = 0;
+  const std::optional<WindowId> owner = windows_.at(leaving).options.owner;
+  if (owner.has_value()) {
+    const auto found = windows_.find(*owner);
+    if (found != windows_.end() && found->second.visible && !found->second.destroyed) {
+      Activate(*owner);
+    }
+  }
+}
+
+void HeadlessPlatform::OnShow(WindowId window) {
+  HeadlessWindowState& state = MutableWindowState(window);
+  ++state.show_count;
+  if (!state.visible) {
+    state.visible = true;
+    QueueWindowEvent(Event::Type::kExposed, window);
+  }
+  Activate(window);
+}
+
+void HeadlessPlatform::OnHide(WindowId window) {
+  HeadlessWindowState& state = MutableWindowState(window);
+  if (!state.visible) return;
+  state.visible = false;
+  if (active_window_ == window) {
+    QueueWindowEvent(Event::Type::kFocusLost, window);
+    PassActivationOn(window);
+  }
+}
+
+void HeadlessPlatform::OnRaise(WindowId window) {
+  HeadlessWindowState& state = MutableWindowState(window);
+  ++state.raise_count;
+  // A hidden window can't take the focus, as on X11.
+  if (state.visible) Activate(window);
+}
+
+void HeadlessPlatform::OnDestroy(WindowId window) {
+  HeadlessWindowState& state = MutableWindowState(window);
+  state.visible = false;
+  state.destroyed = true;
+  // A destroyed window hears nothing more, from the script or the desktop.
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                              [window](const Scripted& scripted) {
+                                return !scripted.to_active_window &&
+                                       scripted.event.window == window;
+                              }),
+               queue_.end());
+  PassActivationOn(window);
+}
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// Everything a headless window has been told, kept after the window is destroyed so that
+// tests can still look at it.
+struct HeadlessWindowState {
+  WindowId id = 0;
+  WindowOptions options;  // as created
+  std::string title;
+  std::vector<IconImage> icon;
+  int width = 0;  // inner area
+  int height = 0;
+  int x = 0;  // the position last given by SetBounds; there is no frame
+  int y = 0;
+  bool visible = false;
+  bool destroyed = false;
+  int show_count = 0;
+  int raise_count = 0;
+  Cursor cursor = Cursor::kArrow;
+  // The last frame presented, `frame_width` x `frame_height` pixels without padding.
+  std::vector<std::uint32_t> frame;
+  int frame_width = 0;
+  int frame_height = 0;
+  int frame_count = 0;
+  // Set by SetWindowPixelsPerInch; the desktop's density otherwise.
+  std::optional<int> pixels_per_inch;
+};
+
+// A platform without a display, for tests of everything above it: tests script the
+// events, the clock is fake, and whatever the application shows, rings or copies is kept
+// for inspection.
+//
+// Time moves only by waiting: WaitEvent returns the next event that is due; when the next
+// one is due later but within the timeout (or there is no timeout), the clock jumps to it;
+// otherwise the clock moves on by the timeout and the wait returns nothing, as a real one
+// would after that time. A wait without a timeout on an empty queue returns nothing at
+// once. A wait that finds the queue empty marks the script exhausted: the test's loop
+// should stop there (SetQuitWhenExhausted makes such a wait return kQuit, which ends an
+// application's own loop). A loop that keeps waiting in vain is stopped with a message
+// rather than left to hang.
+//
+// Like a desktop with a window manager, showing or raising a window activates it: the
+// window that had the focus gets kFocusLost and the new one kExposed (when it was hidden)
+// and kFocusGained. When the active window is hidden or destroyed, its owner is activated
+// again. These events are queued like scripted ones.
+class HeadlessPlatform final : public Platform {
+ public:
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+  // The time at which the fake clock starts.
+  static constexpr std::uint64_t kStartMs = 1000;
+  // After this many waits in a row that found nothing, the loop is taken to be stuck.
+  static constexpr int kMaxFruitlessWaits = 100000;
+
+  // Platform. The windows must be destroyed before the platform.
+  std::unique_ptr<Window> CreateWindow(const WindowOptions& options) override;
+  std::optional<Event> WaitEvent(int timeout_ms) override;
+  std::uint64_t NowMs() override { return now_ms_; }
+  void Beep() override { ++beep_count_; }
+  void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
+  std::string GetClipboardText() override { return clipboard_; }
+  int PixelsPerInch(WindowId window) override;
+  std::string ExecutablePath() override { return executable_path_; }
+  void ShowFatalMessage(const std::string& title, const std::string& text) override;
+
+  // The script. Events are due now unless said otherwise; events due at the same time
+  // come in the order they were pushed. Keys and text go to the window that is active
+  // when they are taken from the queue, as typing goes to the focused window.
+  void Push(Event event);
+  void PushAfter(int delay_ms, Event event);  // due `delay_ms` after the clock's time now
+  void PushKeyDown(Key key, std::uint8_t modifiers = 0, bool repeat = false);
+  void PushKeyUp(Key key, std::uint8_t modifiers = 0);
+  void PushKey(Key key, std::uint8_t modifiers = 0);  // down, then up
+  void PushText(const std::string& utf8);
+  void PushMouseDown(WindowId window, int x, int y, MouseButton button = MouseButton::kLeft,
+                     int clicks = 1, std::uint8_t modifiers = 0);
+  void PushMouseUp(WindowId window, int x, int y, MouseButton button = MouseButton::kLeft,
+                   std::uint8_t modifiers = 0);
+  void PushMouseMove(WindowId window, int x, int y, std::uint8_t modifiers = 0);
+  void PushClick(WindowId window, int x, int y, MouseButton button = MouseButton::kLeft);
+  // Two clicks, the second one with clicks = 2 as systems report a double click.
+  void PushDoubleClick(WindowId window, int x, int y);
+  void PushWheel(WindowId window, int wheel_y, int x = 0, int y = 0);
+  void PushMouseLeave(WindowId window);
+  void PushClose(WindowId window);  // the close box, Alt+F4 or the window manager
+  void PushQuit();                  // the session or a signal
+  // The user drags the window's edge: the new size at once, and kResized.
+  void ResizeByUser(WindowId window, int width, int height);
+  // The user activates another window of the desktop: the active one loses the focus.
+  void DeactivateByUser();
+  void ClearQueue();
+  std::size_t PendingEventCount() const { return queue_.size(); }
+  // True once a wait found the queue empty, until the next event is queued.
+  bool ScriptExhausted() const { return script_exhausted_; }
+  // From now on a wait that finds the queue empty returns kQuit.
+  void SetQuitWhenExhausted(bool quit) { quit_when_exhausted_ = quit; }
+  void AdvanceClock(std::uint64_t ms) { now_ms_ += ms; }
+
+  // The desktop.
+  void SetPixelsPerInch(int pixels_per_inch) { pixels_per_inch_ = pixels_per_inch; }
+  // The desktop's density changes: each window without a density of its own is told.
+  void ChangePixelsPerInch(int pixels_per_inch);
+  // The window moves to a monitor of another density, and is told.
+  void SetWindowPixelsPerInch(WindowId window, int pixels_per_inch);
+  void SetExecutablePath(std::string path) { executable_path_ = std::move(path); }
+
+  // What the application did.
+  const std::vector<WindowId>& WindowIds() const { return window_ids_; }  // in creation order
+  // Throws std::out_of_range for an id never created.
+  const HeadlessWindowState& WindowState(WindowId window) const;
+  WindowId ActiveWindow() const { return active_window_; }  // 0 when none
+  int BeepCount() const { return beep_count_; }
+  struct FatalMessage {
+    std::string title;
+    std::string text;
+  };
+  const std::vector<FatalMessage>& FatalMessages() const { return fatal_messages_; }
+
+  // For HeadlessWindow.
+  HeadlessWindowState& MutableWindowState(WindowId window);
+  void OnShow(WindowId window);
+  void OnHide(WindowId window);
+  void OnRaise(WindowId window);
+  void OnDestroy(WindowId window);
+
+ private:
+  struct Scripted {
+    std::uint64_t due_ms = 0;
+    std::uint64_t sequence = 0;
+    bool to_active_window = false;
+    Event event;
+  };
+
+  void Enqueue(std::uint64_t due_ms, Event event, bool to_active_window);
+  void PushToActive(Event event);
+  void QueueWindowEvent(Event::Type type, WindowId window);
+  void Activate(WindowId window);
+  // After the active window went away: its owner, when it is still shown, takes over.
+  void PassActivationOn(WindowId leaving);
+  std::optional<Event> NothingFound();
+
+  std::uint64_t now_ms_ = kStartMs;
+  std::uint64_t next_sequence_ = 0;
+  std::vector<Scripted> queue_;  // kept sorted by (due_ms, sequence)
+  bool script_exhausted_ = false;
+  bool quit_when_exhausted_ = false;
+  int fruitless_waits_ = 0;
+
+  WindowId next_window_id_ = 1;
+  std::vector<WindowId> window_ids_;
+  std::map<WindowId, HeadlessWindowState> windows_;
+  WindowId active_window_ = 0;
+
+  int beep_count_ = 0;
+  std::string clipboard_;
+  int pixels_per_inch_ = 96;
+  std::string executable_path_ = "/usr/bin/dashboard";
+  std::vector<FatalMessage> fatal_messages_;
+};
+
+}  // namespace platform

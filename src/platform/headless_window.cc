@@ -1,0 +1,67 @@
+#include "platform/headless_window.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/headless_platform.h"
+
+namespace platform {
+
+HeadlessWindow::~HeadlessWindow() { platform_.OnDestroy(id_); }
+
+void HeadlessWindow::Show() { platform_.OnShow(id_); }
+
+void HeadlessWindow::Hide() { platform_.OnHide(id_); }
+
+void HeadlessWindow::Raise() { platform_.OnRaise(id_); }
+
+void HeadlessWindow::SetTitle(const std::string& title) {
+  platform_.MutableWindowState(id_).title = title;
+}
+
+void HeadlessWindow::SetIcon(const std::vector<IconImage>& images) {
+  platform_.MutableWindowState(id_).icon = images;
+}
+
+void HeadlessWindow::SetClientSize(int width, int height) {
+  // Like a real window, never smaller than one pixel, and no kResized for a change the
+  // application made itself.
+  HeadlessWindowState& state = platform_.MutableWindowState(id_);
+  state.width = std::max(width, 1);
+  state.height = std::max(height, 1);
+}
+
+void HeadlessWindow::GetClientSize(int& width, int& height) const {
+  const HeadlessWindowState& state = platform_.WindowState(id_);
+  width = state.width;
+  height = state.height;
+}
+
+void HeadlessWindow::SetBounds(int x, int y, int width, int height) {
+  HeadlessWindowState& state = platform_.MutableWindowState(id_);
+  state.x = x;
+  state.y = y;
+  SetClientSize(width, height);
+}
+
+void HeadlessWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) {
+  HeadlessWindowState& state = platform_.MutableWindowState(id_);
+  ++state.frame_count;
+  state.frame_width = std::max(width, 0);
+  state.frame_height = std::max(height, 0);
+  state.frame.assign(
+      static_cast<std::size_t>(state.frame_width) * static_cast<std::size_t>(state.frame_height),
+      0);
+  if (pixels == nullptr) return;
+  const auto* source = reinterpret_cast<const unsigned char*>(pixels);
+  for (int y = 0; y < state.frame_height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        source + static_cast<std::ptrdiff_t>(y) * pitch_bytes);
+    std::copy(row, row + state.frame_width,
+              state.frame.begin() + static_cast<std::ptrdiff_t>(y) * state.frame_width);
+  }
+}
+
+void HeadlessWindow::SetCursor(Cursor cursor) { platform_.MutableWindowState(id_).cursor = cursor; }
+
+}  // namespace platform

@@ -1,0 +1,302 @@
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cassert>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include "platform/sdl_event_translation.h"
+#include "platform/sdl_window.h"
+#include "platform/xft_dpi.h"
+#if DASHBOARD_PLATFORM_X11
+#include "platform/x11_desktop.h"
+#endif
+
+namespace platform {
+
+#if !DASHBOARD_PLATFORM_X11
+// Without X11 support there is no desktop to ask; the type stays incomplete and unused.
+class X11Desktop {};
+#endif
+
+namespace {
+
+bool instance_exists = false;
+
+std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+bool IsInvisibleDriver(const char* driver) {
+  return driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+std::string NoDisplayMessage() {
+  const char* x_display = std::getenv("DISPLAY");
+  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+  if (x_display != nullptr && *x_display != '\0') {
+    return std::string("Cannot open the display ") + x_display;
+  }
+  if (wayland_display != nullptr && *wayland_display != '\0') {
+    return std::string("Cannot open the display ") + wayland_display;
+  }
+  return "Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+#if !defined(_WIN32)
+struct sigaction previous_hangup_action;
+bool hangup_handler_installed = false;
+
+// A hang-up ends the application the way SIGTERM does: SDL's handler of SIGTERM only
+// notes the signal, and the wait it interrupts then delivers SDL_QUIT. raise() is safe
+// in a signal handler, SDL_PushEvent is not.
+void OnHangup(int) { raise(SIGTERM); }
+
+bool HasPlainHandler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  if (sigaction(signal_number, nullptr, &action) != 0) return false;
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == handler;
+}
+
+void InstallHangupHandler() {
+  // Only when SIGHUP still has its default (a launcher such as nohup may have chosen to
+  // ignore it) and SDL has taken SIGTERM over (it leaves it alone when SIGTERM was
+  // ignored or SDL_HINT_NO_SIGNAL_HANDLERS is set).
+  struct sigaction term {};
+  if (sigaction(SIGTERM, nullptr, &term) != 0 || (term.sa_flags & SA_SIGINFO) != 0 ||
+      term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN ||
+      !HasPlainHandler(SIGHUP, SIG_DFL)) {
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = &OnHangup;
+  sigemptyset(&action.sa_mask);
+  hangup_handler_installed = sigaction(SIGHUP, &action, &previous_hangup_action) == 0;
+}
+
+void RemoveHangupHandler() {
+  if (!hangup_handler_installed) return;
+  sigaction(SIGHUP, &previous_hangup_action, nullptr);
+  hangup_handler_installed = false;
+}
+#else
+void InstallHangupHandler() {}
+void RemoveHangupHandler() {}
+#endif
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() {
+  assert(!instance_exists && "SDL allows one platform per process");
+  // Without this SDL draws the window surface through OpenGL, which costs a tenth of a
+  // second at start, tens of megabytes, and milliseconds a frame for a canvas we have
+  // already drawn.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw PlatformError(SdlError("Cannot open the display"));
+  // Without a display SDL falls back to drivers that draw nowhere. Those are for tests
+  // that ask for them by name.
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool explicitly_requested = requested != nullptr && *requested != '\0';
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (IsInvisibleDriver(driver) && !explicitly_requested) {
+    SDL_Quit();
+    throw PlatformError(NoDisplayMessage());
+  }
+  instance_exists = true;
+
+  // Dropped files and text are not used, and a dropped file's name would have to be freed.
+  for (const auto type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) {
+    SDL_EventState(type, SDL_DISABLE);
+  }
+
+#if DASHBOARD_PLATFORM_X11
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    x11_ = X11Desktop::Open();
+  }
+  if (x11_ != nullptr) {
+    // SDL 2 has no event for a change of the desktop's density. The X server reports a
+    // new resource database as a property change of the root window, which SDL passes on
+    // as a system event; the filter keeps those and drops the flood of other ones before
+    // they are queued.
+    SDL_SetEventFilter(&SdlPlatform::FilterEvent, this);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    last_pixels_per_inch_ = x11_->PixelsPerInch();
+  }
+#endif
+  InstallHangupHandler();
+}
+
+SdlPlatform::~SdlPlatform() {
+  assert(windows_.empty() && "windows must be destroyed before their platform");
+  RemoveHangupHandler();
+  for (SDL_Cursor*& cursor : cursors_) {
+    if (cursor != nullptr) SDL_FreeCursor(cursor);
+    cursor = nullptr;
+  }
+  SDL_SetEventFilter(nullptr, nullptr);
+  x11_.reset();
+  SDL_Quit();
+  instance_exists = false;
+}
+
+int SdlPlatform::FilterEvent(void* /*self*/, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT) return 1;
+#if DASHBOARD_PLATFORM_X11
+  return X11Desktop::IsResourceChange(*event) ? 1 : 0;
+#else
+  return 0;
+#endif
+}
+
+std::unique_ptr<Window> SdlPlatform::CreateWindow(const WindowOptions& options) {
+  return std::make_unique<SdlWindow>(*this, options);
+}
+
+std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
+  const std::uint64_t deadline =
+      timeout_ms >= 0 ? SDL_GetTicks64() + static_cast<std::uint64_t>(timeout_ms) : 0;
+  for (;;) {
+    if (!pending_.empty()) {
+      Event event = std::move(pending_.front());
+      pending_.pop_front();
+      return event;
+    }
+    SDL_Event sdl;
+    if (timeout_ms < 0) {
+      if (SDL_WaitEvent(&sdl) == 0) throw PlatformError(SdlError("Cannot wait for events"));
+    } else {
+      const std::uint64_t now = SDL_GetTicks64();
+      const int remaining = now >= deadline ? 0 : static_cast<int>(deadline - now);
+      if (SDL_WaitEventTimeout(&sdl, remaining) == 0) {
+        // SDL returns nothing both when the time is up and on an error; an error is
+        // waited out until the deadline rather than reported from every pass of a loop.
+        if (SDL_GetTicks64() >= deadline) return std::nullopt;
+        continue;
+      }
+    }
+    if (std::optional<Event> event = Translate(sdl)) return event;
+  }
+}
+
+std::optional<Event> SdlPlatform::Translate(const SDL_Event& sdl) {
+  if (sdl.type == SDL_SYSWMEVENT) {
+    // Only changes of the resource database pass the filter; most of them touch other
+    // settings and leave the density as it was.
+#if DASHBOARD_PLATFORM_X11
+    if (x11_ != nullptr) {
+      const int pixels_per_inch = x11_->PixelsPerInch();
+      if (pixels_per_inch != last_pixels_per_inch_) {
+        last_pixels_per_inch_ = pixels_per_inch;
+        for (const WindowId id : windows_) {
+          Event event;
+          event.type = Event::Type::kDensityChanged;
+          event.window = id;
+          pending_.push_back(event);
+        }
+      }
+    }
+#endif
+    if (pending_.empty()) return std::nullopt;
+    Event event = std::move(pending_.front());
+    pending_.pop_front();
+    return event;
+  }
+  return TranslateSdlEvent(sdl, static_cast<std::uint16_t>(SDL_GetModState()));
+}
+
+std::uint64_t SdlPlatform::NowMs() { return SDL_GetTicks64(); }
+
+void SdlPlatform::Beep() {
+#if DASHBOARD_PLATFORM_X11
+  // Other desktops give SDL 2 programs no alert sound to ring; there it stays silent.
+  if (x11_ != nullptr) x11_->Bell();
+#endif
+}
+
+void SdlPlatform::SetClipboardText(const std::string& utf8) {
+  if (SDL_SetClipboardText(utf8.c_str()) != 0) {
+    throw PlatformError(SdlError("Cannot put the text on the clipboard"));
+  }
+}
+
+std::string SdlPlatform::GetClipboardText() {
+  // SDL gives an empty text both for an empty clipboard and when it can't be read; to a
+  // paste both mean that there is nothing to insert.
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return {};
+  std::string result(text);
+  SDL_free(text);
+  return result;
+}
+
+int SdlPlatform::PixelsPerInch(WindowId /*window*/) {
+#if DASHBOARD_PLATFORM_X11
+  // X11 has one density for the whole desktop.
+  if (x11_ != nullptr) return x11_->PixelsPerInch();
+#endif
+  return kDefaultPixelsPerInch;
+}
+
+std::string SdlPlatform::ExecutablePath() {
+#if defined(__linux__)
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    // Without /proc there is no way to tell; an empty path gives an empty title.
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+#else
+  return {};
+#endif
+}
+
+void SdlPlatform::ShowFatalMessage(const std::string& title, const std::string& text) {
+  // The last resort: when even this fails, the caller's copy on standard error remains.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+void SdlPlatform::AddWindow(WindowId id, SDL_Window* window) {
+  windows_.push_back(id);
+#if DASHBOARD_PLATFORM_X11
+  if (x11_ != nullptr && !watching_resources_) {
+    watching_resources_ = X11Desktop::WatchRootProperties(window);
+  }
+#else
+  (void)window;
+#endif
+}
+
+void SdlPlatform::RemoveWindow(WindowId id) {
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), id), windows_.end());
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                [id](const Event& event) { return event.window == id; }),
+                 pending_.end());
+}
+
+void SdlPlatform::SetCursorShape(Cursor cursor) {
+  if (cursor == current_cursor_) return;
+  const auto index = static_cast<std::size_t>(cursor);
+  if (cursors_[index] == nullptr) {
+    cursors_[index] = SDL_CreateSystemCursor(cursor == Cursor::kIBeam ? SDL_SYSTEM_CURSOR_IBEAM
+                                                                      : SDL_SYSTEM_CURSOR_ARROW);
+    // A pointer of the wrong shape is no reason to stop; it keeps the one it has.
+    if (cursors_[index] == nullptr) return;
+  }
+  SDL_SetCursor(cursors_[index]);
+  current_cursor_ = cursor;
+}
+
+std::unique_ptr<Platform> CreateSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+union SDL_Event;
+struct SDL_Cursor;
+struct SDL_Window;
+
+namespace platform {
+
+class X11Desktop;
+
+// The platform on SDL2, for X11 and Wayland. One may exist at a time; its windows must
+// be destroyed before it.
+//
+// Its waits block in SDL until an event arrives: nothing polls. SIGTERM and SIGINT arrive
+// as kQuit through SDL, and SIGHUP is made to take the same way. On X11 the loss of the
+// display ends the process with exit code 0.
+class SdlPlatform final : public Platform {
+ public:
+  // Throws PlatformError when no display can be opened, including when SDL could only
+  // run without one: an application that nobody can see must not keep running.
+  SdlPlatform();
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  std::unique_ptr<Window> CreateWindow(const WindowOptions& options) override;
+  std::optional<Event> WaitEvent(int timeout_ms) override;
+  std::uint64_t NowMs() override;
+  void Beep() override;
+  void SetClipboardText(const std::string& utf8) override;
+  std::string GetClipboardText() override;
+  int PixelsPerInch(WindowId window) override;
+  std::string ExecutablePath() override;
+  void ShowFatalMessage(const std::string& title, const std::string& text) override;
+
+  // For SdlWindow.
+  void AddWindow(WindowId id, SDL_Window* window);
+  void RemoveWindow(WindowId id);
+  void SetCursorShape(Cursor cursor);
+
+ private:
+  static int FilterEvent(void* self, SDL_Event* event);
+
+  // The event that `sdl` is to the application, queueing any further ones in pending_.
+  std::optional<Event> Translate(const SDL_Event& sdl);
+
+  std::unique_ptr<X11Desktop> x11_;  // null on other video drivers
+  bool watching_resources_ = false;
+  int last_pixels_per_inch_ = 0;
+  std::vector<WindowId> windows_;
+  std::deque<Event> pending_;
+  SDL_Cursor* cursors_[2] = {nullptr, nullptr};
+  Cursor current_cursor_ = Cursor::kArrow;
+};
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl_platform.h"
+#include "platform/window_icon.h"
+#if DASHBOARD_PLATFORM_X11
+#include "platform/x11_desktop.h"
+#endif
+
+namespace platform {
+namespace {
+
+std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+// The size of icon given to systems that take only one: large enough for a taskbar,
+// which scales it down.
+constexpr int kSingleIconSize = 48;
+
+// Pixel formats whose 32-bit pixels are laid out as 0x??RRGGBB, like the canvas's.
+bool IsCanvasLayout(std::uint32_t format) {
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
+    : platform_(platform), owner_(options.owner) {
+  std::uint32_t flags = SDL_WINDOW_HIDDEN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (owner_.has_value()) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       std::max(options.width, 1), std::max(options.height, 1), flags);
+  if (window_ == nullptr) throw PlatformError(SdlError("Cannot create a window"));
+  id_ = SDL_GetWindowID(window_);
+  if (id_ == 0) {
+    const std::string message = SdlError("Cannot create a window");
+    SDL_DestroyWindow(window_);
+    throw PlatformError(message);
+  }
+  if (owner_.has_value()) {
+    if (SDL_Window* owner = SDL_GetWindowFromID(*owner_)) {
+      // Where the system can't tie a dialog to its owner the dialog still works as a
+      // window of its own, so a failure here is not worth refusing it for.
+      SDL_SetWindowModalFor(window_, owner);
+    }
+#if DASHBOARD_PLATFORM_X11
+    X11Desktop::MarkAsDialog(window_);
+#endif
+    CentreOnOwner();
+  }
+  platform_.AddWindow(id_, window_);
+}
+
+SdlWindow::~SdlWindow() {
+  platform_.RemoveWindow(id_);
+  SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::Show() {
+  // A dialog opens over its owner wherever the owner has gone since the dialog was made.
+  if (owner_.has_value() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) == 0) {
+    CentreOnOwner();
+  }
+  SDL_ShowWindow(window_);
+}
+
+void SdlWindow::Hide() { SDL_HideWindow(window_); }
+
+void SdlWindow::Raise() {
+  SDL_RaiseWindow(window_);
+  // X11 refuses the focus to a window that is not shown. Wayland never gives it on
+  // request; there the compositor decides, so a refusal is not a failure of ours.
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) SDL_SetWindowInputFocus(window_);
+}
+
+void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void SdlWindow::SetIcon(const std::vector<IconImage>& images) {
+#if DASHBOARD_PLATFORM_X11
+  if (X11Desktop::SetIcons(window_, images)) return;
+#endif
+  const IconImage* image = ChooseIcon(images, kSingleIconSize);
+  if (image == nullptr) return;
+  // SDL copies the pixels; the surface only borrows them for the call.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(image->pixels.data()), image->width, image->height, 32,
+      image->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) throw PlatformError(SdlError("Cannot set the window's icon"));
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
+void SdlWindow::SetClientSize(int width, int height) {
+  SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+}
+
+void SdlWindow::GetClientSize(int& width, int& height) const {
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+}
+
+void SdlWindow::SetBounds(int x, int y, int width, int height) {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  // Without a window manager, or before it has framed the window, there is no frame.
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  SDL_SetWindowPosition(window_, x + left, y + top);
+  SetClientSize(width - left - right, height - top - bottom);
+}
+
+void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) {
+  // The surface is made anew after each change of size; SDL hands out the current one.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) throw PlatformError(SdlError("Cannot draw the window"));
+  const int copy_width = std::min(width, surface->w);
+  const int copy_height = std::min(height, surface->h);
+  if (pixels != nullptr && copy_width > 0 && copy_height > 0) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+      throw PlatformError(SdlError("Cannot draw the window"));
+    }
+    int result = 0;
+    if (IsCanvasLayout(surface->format->format)) {
+      const auto* source = reinterpret_cast<const std::uint8_t*>(pixels);
+      auto* target = static_cast<std::uint8_t*>(surface->pixels);
+      const auto row_bytes = static_cast<std::size_t>(copy_width) * 4;
+      for (int y = 0; y < copy_height; ++y) {
+        std::memcpy(target + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    source + static_cast<std::ptrdiff_t>(y) * pitch_bytes, row_bytes);
+      }
+    } else {
+      result =
+          SDL_ConvertPixels(copy_width, copy_height, SDL_PIXELFORMAT_ARGB8888, pixels, pitch_bytes,
+                            surface->format->format, surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (result != 0) throw PlatformError(SdlError("Cannot draw the window"));
+  }
+  if (SDL_UpdateWindowSurface(window_) != 0) {
+    throw PlatformError(SdlError("Cannot draw the window"));
+  }
+}
+
+void SdlWindow::SetCursor(Cursor cursor) { platform_.SetCursorShape(cursor); }
+
+void SdlWindow::CentreOnOwner() {
+  SDL_Window* owner = owner_.has_value() ? SDL_GetWindowFromID(*owner_) : nullptr;
+  if (owner == nullptr) return;
+  int owner_x = 0;
+  int owner_y = 0;
+  int owner_width = 0;
+  int owner_height = 0;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowPosition(owner, &owner_x, &owner_y);
+  SDL_GetWindowSize(owner, &owner_width, &owner_height);
+  SDL_GetWindowSize(window_, &width, &height);
+  int x = owner_x + (owner_width - width) / 2;
+  int y = owner_y + (owner_height - height) / 2;
+  // An owner partly off the screen must not take its dialog's buttons with it.
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(owner);
+  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    x = std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.w - width));
+    y = std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.h - height));
+  }
+  SDL_SetWindowPosition(window_, x, y);
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class SdlPlatform;
+
+// A top-level window presenting a software canvas through SDL's window surface, which
+// with framebuffer acceleration off needs neither OpenGL nor a renderer.
+class SdlWindow final : public Window {
+ public:
+  // Creates the window hidden. Throws PlatformError when SDL can't.
+  SdlWindow(SdlPlatform& platform, const WindowOptions& options);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  WindowId Id() const override { return id_; }
+  void Show() override;
+  void Hide() override;
+  void Raise() override;
+  void SetTitle(const std::string& title) override;
+  void SetIcon(const std::vector<IconImage>& images) override;
+  void SetClientSize(int width, int height) override;
+  void GetClientSize(int& width, int& height) const override;
+  void SetBounds(int x, int y, int width, int height) override;
+  void Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) override;
+  void SetCursor(Cursor cursor) override;
+
+ private:
+  void CentreOnOwner();
+
+  SdlPlatform& platform_;
+  SDL_Window* window_ = nullptr;
+  WindowId id_ = 0;
+  std::optional<WindowId> owner_;
+};
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/x11_desktop.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <string_view>
+
+#include "platform/window_icon.h"
+#include "platform/xft_dpi.h"
+
+namespace platform {
+namespace {
+
+// Xlib calls this when a connection breaks and ends the process when it returns, so it
+// must not return.
+int ExitOnLostDisplay(Display*) { _exit(0); }
+
+// Large enough for any resource database a desktop sets, in 32-bit units.
+constexpr long kMaxResourceWords = 1L << 20;
+
+struct X11Handles {
+  Display* display = nullptr;
+  ::Window window = 0;
+};
+
+// SDL's connection and the X window of `window`, when it is on X11.
+bool GetX11Handles(SDL_Window* window, X11Handles& handles) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  handles.display = info.info.x11.display;
+  handles.window = info.info.x11.window;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<X11Desktop> X11Desktop::Open() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  XSetIOErrorHandler(&ExitOnLostDisplay);
+  return std::unique_ptr<X11Desktop>(new X11Desktop(display));
+}
+
+X11Desktop::~X11Desktop() { XCloseDisplay(display_); }
+
+int X11Desktop::PixelsPerInch() const {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long bytes_after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER,
+                                        0, kMaxResourceWords, False, XA_STRING, &type, &format,
+                                        &items, &bytes_after, &data);
+  int ppi = kDefaultPixelsPerInch;
+  if (status == Success && data != nullptr && type == XA_STRING && format == 8) {
+    ppi = ParseXftDpi(std::string_view(reinterpret_cast<const char*>(data), items));
+  }
+  if (data != nullptr) XFree(data);
+  return ppi;
+}
+
+void X11Desktop::Bell() const {
+  if (!XkbBell(display_, None, 0, None)) XBell(display_, 0);
+  XFlush(display_);
+}
+
+bool X11Desktop::WatchRootProperties(SDL_Window* window) {
+  X11Handles x11;
+  if (!GetX11Handles(window, x11)) return false;
+  const ::Window root = DefaultRootWindow(x11.display);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(x11.display, root, &attributes) == 0) return false;
+  // A selection replaces the connection's earlier one on that window, which SDL may have
+  // made, so ours is added to it.
+  XSelectInput(x11.display, root, attributes.your_event_mask | PropertyChangeMask);
+  XFlush(x11.display);
+  return true;
+}
+
+bool X11Desktop::IsResourceChange(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  const XEvent& x_event = event.syswm.msg->msg.x11.event;
+  return x_event.type == PropertyNotify && x_event.xproperty.atom == XA_RESOURCE_MANAGER &&
+         x_event.xproperty.window == DefaultRootWindow(x_event.xproperty.display);
+}
+
+bool X11Desktop::MarkAsDialog(SDL_Window* window) {
+  X11Handles x11;
+  if (!GetX11Handles(window, x11)) return false;
+  const Atom window_type = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE", False);
+  const Atom dialog = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(x11.display, x11.window, window_type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dialog), 1);
+  XFlush(x11.display);
+  return true;
+}
+
+bool X11Desktop::SetIcons(SDL_Window* window, const std::vector<IconImage>& images) {
+  X11Handles x11;
+  if (!GetX11Handles(window, x11)) return false;
+  const Atom net_wm_icon = XInternAtom(x11.display, "_NET_WM_ICON", False);
+  const std::vector<unsigned long> data = NetWmIconData(images);
+  if (data.empty()) {
+    XDeleteProperty(x11.display, x11.window, net_wm_icon);
+  } else {
+    XChangeProperty(x11.display, x11.window, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()),
+                    static_cast<int>(data.size()));
+  }
+  XFlush(x11.display);
+  return true;
+}
+
+}  // namespace platform
