@@ -23,25 +23,8 @@ enum class MouseButton : std::uint8_t { kLeft, kMiddle, kRight, kOther };
 
 // Keys the application cares about; printable characters arrive as text input.
 enum class Key : std::uint8_t {
-  kUnknown,
-  kTab,
-  kReturn,
-  kEscape,
-  kSpace,
-  kBackspace,
-  kDelete,
-  kInsert,
-  kLeft,
-  kRight,
-  kUp,
-  kDown,
-  kHome,
-  kEnd,
-  kA,
-  kC,
-  kV,
-  kX,
-  kF4,
+  kUnknown, kTab, kReturn, kEscape, kSpace, kBackspace, kDelete, kInsert,
+  kLeft, kRight, kUp, kDown, kHome, kEnd, kA, kC, kV, kX, kF4,
 };
 
 enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
@@ -55,18 +38,18 @@ struct Event {
     kCloseRequested,  // the window's close box, Alt+F4, the window manager
     kExposed,         // the window's content must be presented again
     kResized,         // the inner area changed size (width, height in pixels)
-    kDensityChanged,  // the desktop's pixel density or the window's monitor changed; sent to
-                      // each window the change concerns
+    kDensityChanged,  // the desktop's pixel density or the window's monitor changed; sent
+                      // to each window it concerns
     kFocusGained,     // the window became the active one
     kFocusLost,
-    kMouseDown,  // button, x, y, clicks (2 for the second click of a double click)
-    kMouseUp,    // button, x, y
-    kMouseMove,  // x, y
+    kMouseDown,       // button, x, y, clicks (2 for the second click of a double click)
+    kMouseUp,         // button, x, y
+    kMouseMove,       // x, y
     kMouseLeave,
-    kWheel,      // wheel_y (positive: away from the user), x, y of the pointer
-    kKeyDown,    // key, modifiers, repeat
-    kKeyUp,      // key, modifiers
-    kTextInput,  // text (UTF-8, one or more characters)
+    kWheel,           // wheel_y (positive: away from the user), x, y of the pointer
+    kKeyDown,         // key, modifiers, repeat
+    kKeyUp,           // key, modifiers
+    kTextInput,       // text (UTF-8, one or more characters)
   };
   Type type = Type::kQuit;
   WindowId window = 0;
@@ -92,7 +75,7 @@ struct IconImage {
 
 struct WindowOptions {
   std::string title;
-  int width = 0;  // inner area in pixels
+  int width = 0;   // inner area in pixels
   int height = 0;
   bool resizable = true;
   // A dialog owned by another window: transient for it, centred on it, not on the taskbar.
