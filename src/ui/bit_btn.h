@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "ui/control.h"
+
+namespace ui {
+
+// A push button with a caption, drawn in the desktop theme. A press reports to `OnClick`
+// once: a left click pressed and released over the button (each click of a double
+// click counts), Space released while the button has the focus, and Enter without Shift,
+// Ctrl or Alt while it has the focus, on the key going down and on each repeat. Nothing
+// else presses it. Pressing it with the mouse gives it the focus, as desktop buttons do.
+class TBitBtn : public TControl {
+ public:
+  TBitBtn() = default;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+
+  const TNotifyEvent& OnClick() const { return on_click_; }
+  void SetOnClick(TNotifyEvent handler) { on_click_ = std::move(handler); }
+
+  // Reports one press, as the user's input does.
+  void Click();
+
+  // Whether the face shows the button held down (by the mouse over it, or by Space).
+  bool Down() const;
+  bool Hot() const { return hot_; }
+
+  bool CanFocus() const override { return true; }
+  void Paint(graphics::Canvas& canvas) override;
+  void MouseDown(const MouseEvent& event) override;
+  void MouseUp(const MouseEvent& event) override;
+  void MouseMove(const MouseEvent& event) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  bool KeyDown(const KeyEvent& event) override;
+  bool KeyUp(const KeyEvent& event) override;
+  void FocusExit() override;
+
+ private:
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
+  void SetHot(bool hot);
+
+  std::string caption_;
+  TNotifyEvent on_click_;
+  bool hot_ = false;
+  // The left button went down over the button and hasn't come up yet.
+  bool mouse_held_ = false;
+  // While held, whether the pointer is over the button (a release there presses it).
+  bool pointer_inside_ = false;
+  // Space went down while the button had the focus; its release presses.
+  bool space_held_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ui/control.h"
+#include "ui/edit_core.h"
+
+namespace ui {
+
+// The decimal separator of the user's regional settings (LC_NUMERIC, which the
+// application adopts at start), as UTF-8; "." when the locale names none.
+std::string LocaleDecimalSeparator();
+
+// A number field: a single-line edit box with two arrow buttons, up above down, inside
+// its right end. The text is its whole state; `Value` reads it by the number reading
+// rule each time. Typed characters are filtered one by one (digits, signs, the decimal
+// separator and control characters pass; anything else is dropped with the alert
+// sound); pasted text is not. Up and Down and the arrow buttons step the value in
+// wrapping 32-bit arithmetic, bounded only when `MinValue` differs from `MaxValue`.
+class TSpinEdit : public TControl {
+ public:
+  // Delay before a held arrow button starts repeating, and the time between repeats.
+  static constexpr int kRepeatDelayMs = 400;
+  static constexpr int kRepeatIntervalMs = 100;
+
+  TSpinEdit();
+  ~TSpinEdit() override;
+
+  // The text read by the number reading rule; `MinValue` when it can't be read. Never
+  // fails and never clamps.
+  std::int32_t Value() const;
+  // Replaces the text with `value` in plain decimal.
+  void SetValue(std::int32_t value);
+  std::int32_t MinValue() const { return min_value_; }
+  void SetMinValue(std::int32_t value) { min_value_ = value; }
+  std::int32_t MaxValue() const { return max_value_; }
+  void SetMaxValue(std::int32_t value) { max_value_ = value; }
+  std::int32_t Increment() const { return increment_; }
+  void SetIncrement(std::int32_t increment) { increment_ = increment; }
+  // Whether the text can be edited by the user; stepping works either way.
+  bool EditorEnabled() const { return editor_enabled_; }
+  void SetEditorEnabled(bool enabled) { editor_enabled_ = enabled; }
+
+  const std::string& Text() const { return core_.Text(); }
+  void SetText(const std::string& text);
+  // The editing state (caret and selection), for the owner's inspection.
+  const EditCore& Editor() const { return core_; }
+
+  // Where the typing filter learns the decimal separator; the locale's by default.
+  void SetDecimalSeparatorSource(std::function<std::string()> source);
+
+  enum class Arrow : std::uint8_t { kNone, kUp, kDown };
+  // The arrow button held down with the left mouse button, and whether it shows pressed
+  // (the pointer is over it).
+  Arrow HeldArrow() const { return held_arrow_; }
+  bool ArrowShownPressed() const { return held_arrow_ != Arrow::kNone && pointer_on_held_arrow_; }
+  // The arrow buttons' rectangles, relative to the control.
+  graphics::Rect UpButtonRect() const;
+  graphics::Rect DownButtonRect() const;
+  // Where the text is shown, relative to the control.
+  graphics::Rect TextRect() const;
+  // How far the text is scrolled to the left to keep the caret in view, in pixels.
+  int ScrollOffset() const { return scroll_x_; }
+
+  // The height that fits `font`: its line height with the border and some air above and
+  // below, 22 pixels for an 11-pixel Tahoma.
+  static int HeightForFont(const graphics::Font& font);
+
+  bool CanFocus() const override { return true; }
+  bool WantsArrowKeys() const override { return true; }
+  void Paint(graphics::Canvas& canvas) override;
+  void MouseDown(const MouseEvent& event) override;
+  void MouseUp(const MouseEvent& event) override;
+  void MouseMove(const MouseEvent& event) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  bool KeyDown(const KeyEvent& event) override;
+  void TextInput(const std::string& utf8) override;
+  void FocusEnter(FocusReason reason) override;
+  void FocusExit() override;
+  void FontChanged() override;
+
+ private:
+  enum class StepDirection : std::uint8_t { kUp, kDown };
+
+  void Step(StepDirection direction);
+  Arrow ArrowAt(int x, int y) const;
+  // The caret position nearest to the control-relative `x`.
+  std::size_t PositionAt(int x) const;
+  int TextWidthTo(std::size_t position) const;
+  // Scrolls the text so that the caret is visible, then repaints.
+  void Changed();
+  void Beep();
+  EditCore::Clipboard ClipboardAccess();
+  // Editing that changes the text is refused with the alert sound when the editor is
+  // disabled.
+  bool MayEdit();
+  void StopArrowRepeat();
+  void OnRepeatTimer();
+  void ReleaseCapture();
+
+  EditCore core_;
+  std::int32_t min_value_ = 0;
+  std::int32_t max_value_ = 0;
+  std::int32_t increment_ = 1;
+  bool editor_enabled_ = true;
+  std::function<std::string()> decimal_separator_source_;
+
+  int scroll_x_ = 0;
+  bool hot_ = false;
+  Arrow hot_arrow_ = Arrow::kNone;
+  // A left-button drag selecting text is in progress.
+  bool selecting_ = false;
+  Arrow held_arrow_ = Arrow::kNone;
+  bool pointer_on_held_arrow_ = false;
+  std::optional<TimerId> repeat_timer_;
+  // The focus has just arrived by a mouse press that hasn't reached MouseDown yet (a
+  // form may move the focus before it delivers the press).
+  bool focus_entered_by_mouse_ = false;
+};
+
+}  // namespace ui
