@@ -1,0 +1,137 @@
+#include "graphics/font.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "graphics/canvas.h"
+
+namespace graphics {
+namespace {
+
+bool WineTahomaInstalled() { return access("/usr/share/wine/fonts/tahoma.ttf", R_OK) == 0; }
+
+TEST(FontTest, TahomaIsFoundOrTheDesktopFaceStandsIn) {
+  const Font font("Tahoma", -11);
+  if (WineTahomaInstalled()) {
+    EXPECT_EQ(font.FaceName(), "Tahoma");
+  } else {
+    EXPECT_FALSE(font.FaceName().empty());
+  }
+  const Font unknown("No Such Family Anywhere", -11);
+  EXPECT_FALSE(unknown.FaceName().empty());
+  EXPECT_FALSE(unknown.FilePath().empty());
+}
+
+TEST(FontTest, HeightsFollowTheDescriptionConvention) {
+  for (int character_height : {11, 14, 22}) {
+    const Font font("Tahoma", -character_height);
+    // The cell holds the character height plus the leading above it.
+    EXPECT_GE(font.LineHeight(), character_height);
+    EXPECT_LE(font.LineHeight(), character_height * 3 / 2);
+    EXPECT_EQ(font.LineHeight(), font.Ascent() + font.Descent());
+    EXPECT_GT(font.Descent(), 0);
+  }
+  for (int cell_height : {13, 16, 30}) {
+    const Font font("Tahoma", cell_height);
+    EXPECT_EQ(font.LineHeight(), cell_height);
+  }
+  if (WineTahomaInstalled()) {
+    // Tahoma's cell at 11 pixels is 13 high, 11 above the baseline.
+    const Font font("Tahoma", -11);
+    EXPECT_EQ(font.Ascent(), 11);
+    EXPECT_EQ(font.Descent(), 2);
+  }
+}
+
+TEST(FontTest, TextWidthGrowsWithTheText) {
+  const Font font("Tahoma", -11);
+  EXPECT_EQ(font.TextWidth(""), 0);
+  const int one = font.TextWidth("B");
+  EXPECT_GT(one, 0);
+  EXPECT_GT(font.TextWidth("BitBtn"), one);
+  EXPECT_GT(font.TextWidth("BitBtn1"), font.TextWidth("BitBtn"));
+  EXPECT_EQ(font.TextWidth("BitBtn1"), font.TextWidth("BitBtn") + font.TextWidth("1"));
+  EXPECT_GT(Font("Tahoma", -14).TextWidth("BitBtn1"), font.TextWidth("BitBtn1"));
+}
+
+struct Ink {
+  int count = 0;
+  Rect bounds;
+  bool grey = false;  // a pixel between paper and ink
+};
+
+Ink FindInk(const Canvas& canvas, Color paper) {
+  Ink ink;
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const Color c = canvas.Pixel(x, y);
+      if (c == paper) continue;
+      ++ink.count;
+      ink.bounds = ink.bounds.Union(Rect::FromSize(x, y, 1, 1));
+      if (c != Rgb(0, 0, 0)) ink.grey = true;
+    }
+  }
+  return ink;
+}
+
+TEST(FontTest, DrawTextInksWithinTheTextBox) {
+  for (int height : {-11, -14, -20}) {
+    SCOPED_TRACE(height);
+    const Font font("Tahoma", height);
+    Canvas canvas(120, 40, Rgb(255, 255, 255));
+    const int x = 10;
+    const int baseline = 25;
+    canvas.DrawText(font, x, baseline, "BitBtn1", Rgb(0, 0, 0));
+    const Ink ink = FindInk(canvas, Rgb(255, 255, 255));
+    EXPECT_GT(ink.count, 20);
+    EXPECT_GE(ink.bounds.left, x - 1);
+    EXPECT_LE(ink.bounds.right, x + font.TextWidth("BitBtn1") + 1);
+    EXPECT_GE(ink.bounds.top, baseline - font.Ascent());
+    EXPECT_LE(ink.bounds.bottom, baseline + font.Descent());
+    // "B" stands on the baseline and reaches up to the capital height.
+    EXPECT_EQ(ink.bounds.bottom, baseline);
+    EXPECT_LE(ink.bounds.top, baseline - -height * 6 / 10);
+  }
+}
+
+TEST(FontTest, OutlineTextIsAntiAliased) {
+  const Font font("DejaVu Sans", -20);
+  Canvas canvas(80, 30, Rgb(255, 255, 255));
+  canvas.DrawText(font, 2, 22, "Ao", Rgb(0, 0, 0));
+  EXPECT_TRUE(FindInk(canvas, Rgb(255, 255, 255)).grey);
+}
+
+TEST(FontTest, DrawTextHonoursTheClip) {
+  const Font font("Tahoma", -14);
+  Canvas canvas(120, 30, Rgb(255, 255, 255));
+  const Rect clip = Rect::FromSize(20, 8, 25, 10);
+  {
+    ClipScope scope(canvas, clip);
+    canvas.DrawText(font, 5, 20, "MMMMMMMM", Rgb(0, 0, 0));
+  }
+  const Ink ink = FindInk(canvas, Rgb(255, 255, 255));
+  EXPECT_GT(ink.count, 0);
+  EXPECT_EQ(ink.bounds.Intersect(clip), ink.bounds);
+}
+
+TEST(FontTest, IllFormedTextStillDrawsAndAdvances) {
+  const Font font("Tahoma", -11);
+  EXPECT_GT(font.TextWidth("\xFF"), 0);
+  Canvas canvas(40, 20, Rgb(255, 255, 255));
+  canvas.DrawText(font, 2, 15, "a\xC3", Rgb(0, 0, 0));
+  EXPECT_GT(FindInk(canvas, Rgb(255, 255, 255)).count, 0);
+}
+
+TEST(FontTest, MovedFontKeepsWorking) {
+  Font a("Tahoma", -11);
+  const int width = a.TextWidth("BitBtn1");
+  Font b(std::move(a));
+  EXPECT_EQ(b.TextWidth("BitBtn1"), width);
+  Font c("Tahoma", -20);
+  c = std::move(b);
+  EXPECT_EQ(c.TextWidth("BitBtn1"), width);
+  EXPECT_EQ(c.Height(), -11);
+}
+
+}  // namespace
+}  // namespace graphics

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "graphics/graphic.h"
+#include "png_fixture.h"
+
+namespace graphics {
+namespace {
+
+using graphics_test::Bytes;
+namespace fx = graphics_test;
+
+TPngImage Read(const Bytes& file) {
+  TPngImage image;
+  png::MemorySource source(file);
+  image.LoadFromStream(source);
+  return image;
+}
+
+Bytes GreyTruecolour(std::uint8_t v, std::uint32_t gamma) {
+  const Bytes row = {v, v, v};
+  return fx::Png({fx::Ihdr(1, 1, 8, 2), fx::Gama(gamma), fx::Idat({row}), fx::Iend()});
+}
+
+TEST(PngImageTest, GammaOfThePictureBrightensWhatIsDrawn) {
+  Canvas canvas(2, 1, Rgb(0, 0, 0));
+  Read(GreyTruecolour(128, 100000)).Draw(canvas, Rect::FromSize(0, 0, 1, 1));
+  Read(GreyTruecolour(128, 45455)).Draw(canvas, Rect::FromSize(1, 0, 1, 1));
+  EXPECT_EQ(canvas.Pixel(0, 0), Rgb(186, 186, 186));
+  EXPECT_EQ(canvas.Pixel(1, 0), Rgb(128, 128, 128));
+}
+
+TEST(PngImageTest, PaletteEntryWithTransparencyZeroShowsWhatLiesBeneath) {
+  // Entries 0 and 2 are opaque by tRNS, entry 1 is transparent, entry 3 lies past the
+  // tRNS table and so counts as opaque.
+  const std::vector<std::uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF, 0x808080};
+  const Bytes file = fx::Png({fx::Ihdr(4, 2, 8, 3), fx::Plte(palette), fx::Trns({255, 0, 255}),
+                              fx::Idat({{0, 1, 2, 3}, {1, 1, 3, 0}}), fx::Iend()});
+  const TPngImage image = Read(file);
+  EXPECT_EQ(image.TransparencyMode(), png::ptmPartial);
+  Canvas canvas(4, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) canvas.Row(y)[x] = Rgb(10, 20 * x, 30 * y);
+  }
+  image.Draw(canvas, Rect::FromSize(0, 0, 4, 2));
+  EXPECT_EQ(canvas.Pixel(0, 0), Rgb(255, 0, 0));
+  EXPECT_EQ(canvas.Pixel(1, 0), Rgb(10, 20, 0));  // beneath
+  EXPECT_EQ(canvas.Pixel(2, 0), Rgb(0, 0, 255));
+  EXPECT_EQ(canvas.Pixel(3, 0), Rgb(128, 128, 128));
+  EXPECT_EQ(canvas.Pixel(0, 1), Rgb(10, 0, 30));   // beneath
+  EXPECT_EQ(canvas.Pixel(1, 1), Rgb(10, 20, 30));  // beneath
+  EXPECT_EQ(canvas.Pixel(2, 1), Rgb(128, 128, 128));
+  EXPECT_EQ(canvas.Pixel(3, 1), Rgb(255, 0, 0));
+}
+
+TEST(PngImageTest, TransparentColourOfATruecolourPictureKeepsWhatLiesBeneath) {
+  // tRNS names green (16-bit samples 0, 255, 0) as the transparent colour.
+  const Bytes file = fx::Png({fx::Ihdr(3, 1, 8, 2), fx::Trns({0, 0, 0, 255, 0, 0}),
+                              fx::Idat({{0, 255, 0, 0, 0, 255, 255, 0, 0}}), fx::Iend()});
+  const TPngImage image = Read(file);
+  EXPECT_EQ(image.TransparencyMode(), png::ptmBit);
+  Canvas canvas(3, 1, Rgb(7, 7, 7));
+  image.Draw(canvas, Rect::FromSize(0, 0, 3, 1));
+  EXPECT_EQ(canvas.Pixel(0, 0), Rgb(7, 7, 7));
+  EXPECT_EQ(canvas.Pixel(1, 0), Rgb(0, 0, 255));
+  EXPECT_EQ(canvas.Pixel(2, 0), Rgb(255, 0, 0));
+}
+
+TEST(PngImageTest, FailedReadKeepsThePreviousPicture) {
+  TPngImage image = Read(fx::SolidRgbaPng(3, 2, 0x102030FF));
+  const Bytes bad = {'n', 'o', 'p', 'e'};
+  png::MemorySource source(bad);
+  EXPECT_THROW(image.LoadFromStream(source), png::PngError);
+  EXPECT_EQ(image.Width(), 3);
+  EXPECT_EQ(image.Height(), 2);
+  EXPECT_FALSE(image.Empty());
+}
+
+}  // namespace
+}  // namespace graphics
