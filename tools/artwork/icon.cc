@@ -1,6 +1,8 @@
 #include "tools/artwork/icon.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -106,42 +108,40 @@ Canvas DrawSmall24() {
   return canvas;
 }
 
-// Larger sizes are drawn from shapes laid out on a grid of 32 units, whose edges fall on
-// whole pixels at 32 and 256 and on whole or half pixels at 48.
+// Larger sizes are drawn from shapes laid out on a grid of 32 units. Every point is rounded
+// to a whole pixel, so that level and upright edges stay crisp at 48 pixels too and only the
+// slanted ones are smoothed.
 Canvas DrawLarge(int size) {
   const double u = size / 32.0;
-  auto cells = [u](double left, double top, double right, double bottom) {
-    return Polygon({{left * u, top * u},
-                    {right * u, top * u},
-                    {right * u, bottom * u},
-                    {left * u, bottom * u}});
+  auto at = [u](double x, double y) { return Point{std::round(x * u), std::round(y * u)}; };
+  auto cells = [&at](double left, double top, double right, double bottom) {
+    return Polygon({at(left, top), at(right, top), at(right, bottom), at(left, bottom)});
   };
   Canvas canvas(size, size);
   DrawTile(canvas, 6 * u);
 
   // The arrow of adaptive cruise control.
-  canvas.Paint(Polygon({{16 * u, 3 * u}, {23 * u, 10 * u}, {9 * u, 10 * u}}), kGreen);
+  canvas.Paint(Polygon({at(16, 3), at(23, 10), at(9, 10)}), kGreen);
   canvas.Paint(cells(14, 10, 18, 14), kGreen);
 
   // The own car from behind, drawn like the scene's: roof, rear window between slanted
-  // pillars, trunk lid, lamp row with tail lights and plate, bumper, wheels.
-  canvas.Paint(
-      Polygon({{12.5 * u, 18 * u}, {19.5 * u, 18 * u}, {21.5 * u, 21 * u}, {10.5 * u, 21 * u}}),
-      kGlass);
-  canvas.Paint(cells(10, 16, 22, 18), kCar);
-  canvas.Paint(Polygon({{10 * u, 18 * u}, {12.5 * u, 18 * u}, {10.5 * u, 21 * u}, {8 * u, 21 * u}}),
-               kCar);
-  canvas.Paint(
-      Polygon({{19.5 * u, 18 * u}, {22 * u, 18 * u}, {24 * u, 21 * u}, {21.5 * u, 21 * u}}), kCar);
-  canvas.Paint(cells(7, 21, 25, 23), kCar);
-  canvas.Paint(cells(6, 23, 26, 26), kCar);
-  canvas.Paint(cells(7, 23.5, 11, 25.5), kRed);
-  canvas.Paint(cells(21, 23.5, 25, 25.5), kRed);
-  canvas.Paint(cells(11, 23.5, 13.5, 25.5), kGlass);
-  canvas.Paint(cells(18.5, 23.5, 21, 25.5), kGlass);
-  canvas.Paint(cells(6, 26, 26, 28), kCar);
-  canvas.Paint(cells(7, 28, 11, 30), kCar);
-  canvas.Paint(cells(21, 28, 25, 30), kCar);
+  // pillars, trunk lid, lamp row with tail lights either side of the plate, bumper, wheels.
+  // Lit from above like the scene: a touch lighter at the roof than at the wheels.
+  const auto car = [size](double, double y) {
+    return Mix({178, 175, 173}, {148, 145, 143}, std::clamp((y / size - 0.45) / 0.5, 0.0, 1.0));
+  };
+  canvas.Paint(Polygon({at(12, 17), at(20, 17), at(22, 20), at(10, 20)}), kGlass);
+  canvas.Paint(cells(10, 15, 22, 17), car);
+  canvas.Paint(Polygon({at(10, 17), at(12, 17), at(10, 20), at(8, 20)}), car);
+  canvas.Paint(Polygon({at(20, 17), at(22, 17), at(24, 20), at(22, 20)}), car);
+  canvas.Paint(cells(7, 20, 25, 22), car);
+  canvas.Paint(cells(6, 22, 26, 28), car);
+  canvas.Paint(cells(7, 23, 11, 25), kRed);
+  canvas.Paint(cells(21, 23, 25, 25), kRed);
+  canvas.Paint(cells(11, 23, 13, 25), kGlass);
+  canvas.Paint(cells(19, 23, 21, 25), kGlass);
+  canvas.Paint(cells(7, 28, 11, 30), car);
+  canvas.Paint(cells(21, 28, 25, 30), car);
   return canvas;
 }
 
