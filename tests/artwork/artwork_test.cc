@@ -16,7 +16,7 @@ namespace {
 const std::string kResources = ARTWORK_RESOURCES_DIR;
 const std::string kExamples = ARTWORK_EXAMPLES_DIR;
 
-Picture Load(const std::string& path) { return DecodePicture(SplitChunks(ReadBytes(path))); }
+Picture Load(const std::string& path) { return LoadPicture(path); }
 
 // Inclusive pixel rectangle: first and last column, first and last row.
 struct Area {
@@ -88,9 +88,11 @@ TEST_P(ArtworkFileTest, HasTheStatedSizeFormatAndChunks) {
       << "pHYs 3779 x 3779 per metre";
   EXPECT_TRUE(chunks[5].data.empty());
 
-  const Picture picture = DecodePicture(chunks);
+  // The application's reader takes it as an opaque picture or one with alpha per pixel.
+  const Picture picture = LoadPicture(c.path);
   EXPECT_EQ(picture.width, c.width);
   EXPECT_EQ(picture.height, c.height);
+  EXPECT_EQ(picture.transparency, c.colour_type == 2 ? png::ptmNone : png::ptmPartial);
 }
 
 INSTANTIATE_TEST_SUITE_P(Committed, ArtworkFileTest,
@@ -471,7 +473,7 @@ TEST(YellowCarTest, IsAYellowCarWithTransparencyAroundIt) {
   const Picture car = Load(kExamples + "/yellowcar.png");
   ASSERT_EQ(car.width, 145);
   ASSERT_EQ(car.height, 89);
-  EXPECT_EQ(car.colour_type, 6);
+  EXPECT_EQ(car.transparency, png::ptmPartial);
   for (const auto& [x, y] : {std::pair{0, 0}, {144, 0}, {0, 88}, {144, 88}, {72, 0}}) {
     EXPECT_EQ(car.At(x, y).a, 0) << "(" << x << ", " << y << ")";
   }

@@ -59,11 +59,11 @@ TEST_F(GeneratorTest, ReproducesTheCommittedPixels) {
                      std::string(ARTWORK_EXAMPLES_DIR) + "/yellowcar.png");
   for (const auto& [generated, committed] : pairs) {
     SCOPED_TRACE(committed);
-    const Picture fresh = DecodePicture(SplitChunks(ReadBytes(generated)));
-    const Picture stored = DecodePicture(SplitChunks(ReadBytes(committed)));
+    const Picture fresh = LoadPicture(generated);
+    const Picture stored = LoadPicture(committed);
     ASSERT_EQ(fresh.width, stored.width);
     ASSERT_EQ(fresh.height, stored.height);
-    EXPECT_EQ(fresh.colour_type, stored.colour_type);
+    EXPECT_EQ(fresh.transparency, stored.transparency);
     std::size_t differing = 0;
     for (std::size_t i = 0; i < fresh.pixels.size(); ++i) {
       const Rgba& a = fresh.pixels[i];

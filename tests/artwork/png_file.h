@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "png/decoder.h"
+
 namespace artwork_test {
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
@@ -26,18 +28,16 @@ struct Rgba {
   int a = 255;
 };
 
-// The pixels of an 8-bit truecolour picture, with or without alpha, not interlaced: the
-// only kinds the artwork is stored as. Anything else throws.
+// A picture as the application's PNG reader delivers it: 8-bit samples, straight alpha.
 struct Picture {
   int width = 0;
   int height = 0;
-  int bit_depth = 0;
-  int colour_type = 0;
-  int interlace = 0;
+  png::TPngTransparencyMode transparency = png::ptmNone;
   std::vector<Rgba> pixels;
   const Rgba& At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-Picture DecodePicture(const std::vector<Chunk>& chunks);
+// Reads a PNG file with the application's own reader; throws what the reader throws.
+Picture LoadPicture(const std::string& path);
 
 }  // namespace artwork_test
