@@ -45,7 +45,7 @@ class FakeHost : public ControlHost {
     FocusReason reason;
   };
 
-  FakeHost() : font_("Tahoma", -11) {}
+  FakeHost() = default;
 
   // Puts `control` into this window at `bounds`.
   void Add(TControl& control, const graphics::Rect& bounds) {
@@ -103,7 +103,8 @@ class FakeHost : public ControlHost {
   }
 
   platform::Platform& Platform() override { return platform_; }
-  const graphics::Font& Font() const override { return font_; }
+  // The window's font: Tahoma at 11 pixels, as at 96 pixels per inch, unless set.
+  const graphics::Font& Font() const override { return font_ ? *font_ : DefaultFont(); }
   void SetFont(graphics::Font font) { font_ = std::move(font); }
 
   FakePlatform& platform() { return platform_; }
@@ -119,8 +120,14 @@ class FakeHost : public ControlHost {
     std::function<void()> callback;
   };
 
+  // Opening a face takes a while, so the default one is shared by all hosts.
+  static const graphics::Font& DefaultFont() {
+    static const graphics::Font font("Tahoma", -11);
+    return font;
+  }
+
   FakePlatform platform_;
-  graphics::Font font_;
+  std::optional<graphics::Font> font_;
   TControl* focused_ = nullptr;
   TControl* capture_ = nullptr;
   TimerId next_timer_id_ = 1;
