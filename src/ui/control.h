@@ -94,12 +94,20 @@ class TControl : public TObject {
   // the area being repainted.
   virtual void Paint(graphics::Canvas& canvas) = 0;
 
+  // Whether mouse input reaches the control. Controls that only show something return
+  // false, and the pointer acts on what lies beneath them.
+  virtual bool TakesMouseInput() const { return true; }
+
   // Input hooks, called by the form. Coordinates are relative to the control.
   virtual void MouseDown(const MouseEvent&) {}
   virtual void MouseUp(const MouseEvent&) {}
   virtual void MouseMove(const MouseEvent&) {}
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
+  // The window ended the mouse capture while this control held it (a failure was being
+  // reported, or the window lost the focus); no MouseUp follows. The control forgets the
+  // press without acting on it.
+  virtual void CaptureLost() {}
   // Returns true when the control used the key; the form handles the rest (Tab, arrows
   // on controls that don't use them, ...).
   virtual bool KeyDown(const KeyEvent&) { return false; }

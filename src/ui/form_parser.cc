@@ -298,8 +298,8 @@ void FormParser::ParseNumber(FormValue& value) {
   if (!negative && magnitude == kLimit) too_large();
   if (AtIdentifier()) FailUnexpected("A blank or a line break after the number");
   value.kind = FormValue::Kind::kInteger;
-  value.integer = negative ? static_cast<std::int64_t>(0 - magnitude)
-                           : static_cast<std::int64_t>(magnitude);
+  value.integer =
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
 void FormParser::ParseString(FormValue& value) {

@@ -12,8 +12,8 @@ namespace ui {
 class FormReadError : public base::Exception {
  public:
   FormReadError(const std::string& what, int line, int column)
-      : Exception(what + " (line " + std::to_string(line) + ", column " +
-                  std::to_string(column) + ")"),
+      : Exception(what + " (line " + std::to_string(line) + ", column " + std::to_string(column) +
+                  ")"),
         line_(line),
         column_(column) {}
 

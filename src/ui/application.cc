@@ -1,0 +1,253 @@
+#include "ui/application.h"
+
+#include <algorithm>
+#include <climits>
+#include <iostream>
+
+#include "base/exception.h"
+#include "ui/message_box.h"
+#include "ui/text_rules.h"
+
+namespace ui {
+
+using platform::Event;
+
+namespace {
+
+TApplication global_application;
+
+// What still reaches the other windows while a modal box is open: they keep painting
+// and following their size and density, and take no input.
+bool PassesModalBox(Event::Type type) {
+  return type == Event::Type::kExposed || type == Event::Type::kResized ||
+         type == Event::Type::kDensityChanged;
+}
+
+}  // namespace
+
+TApplication* const Application = &global_application;
+
+TApplication::TApplication() = default;
+
+TApplication::TApplication(std::unique_ptr<platform::Platform> platform)
+    : platform_(std::move(platform)) {
+  if (platform_ != nullptr) title_ = TitleFromExecutablePath(platform_->ExecutablePath());
+}
+
+TApplication::~TApplication() {
+  // The forms go while the timers, the window list and the platform they use still exist,
+  // the last made first.
+  main_form_ = nullptr;
+  while (!forms_.empty()) forms_.pop_back();
+}
+
+void TApplication::Initialize() {
+  if (platform_ == nullptr) platform_ = platform::CreateSdlPlatform();
+  title_ = TitleFromExecutablePath(platform_->ExecutablePath());
+}
+
+platform::Platform& TApplication::Platform() {
+  if (platform_ == nullptr) {
+    throw platform::PlatformError("The application has no window system: Initialize first");
+  }
+  return *platform_;
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+  TForm* adopted = form.get();
+  forms_.push_back(std::move(form));
+  if (main_form_ == nullptr) main_form_ = adopted;
+}
+
+void TApplication::SetIcon(std::vector<platform::IconImage> images) {
+  icon_ = std::move(images);
+  for (const auto& form : forms_) {
+    if (form->Window() != nullptr) form->Window()->SetIcon(icon_);
+  }
+}
+
+void TApplication::Run() {
+  if (main_form_ == nullptr) return;
+  if (ShowMainForm) main_form_->Show();
+  while (!terminated_) HandleMessage();
+}
+
+void TApplication::HandleMessage() {
+  RunDueTimers();
+  if (terminated_) return;
+  PaintWindows();
+  if (terminated_) return;
+  MessageBox* const modal = modal_box_;
+  std::optional<Event> event = Platform().WaitEvent(TimeoutToNextTimer());
+  // Everything waiting is handled before the next paint, so that a burst of events
+  // costs one paint.
+  while (event.has_value()) {
+    Dispatch(*event);
+    // A modal loop hands control back as soon as its box has closed, so that what
+    // follows reaches the owner as input again.
+    if (terminated_ || (modal != nullptr && !modal->IsOpen())) break;
+    event = platform_->WaitEvent(0);
+  }
+}
+
+void TApplication::ProcessMessages() {
+  RunDueTimers();
+  MessageBox* const modal = modal_box_;
+  while (!terminated_ && !(modal != nullptr && !modal->IsOpen())) {
+    std::optional<Event> event = Platform().WaitEvent(0);
+    if (!event.has_value()) break;
+    Dispatch(*event);
+  }
+  if (!terminated_) PaintWindows();
+}
+
+void TApplication::Dispatch(const Event& event) {
+  if (event.type == Event::Type::kQuit) {
+    Terminate();
+    return;
+  }
+  EventTarget* target = FindWindow(event.window);
+  if (target == nullptr) return;
+  if (modal_box_ != nullptr && target != modal_box_ && !PassesModalBox(event.type)) {
+    // A click on a window behind the box brings the box forward, so that the user sees
+    // what waits for an answer.
+    if (event.type == Event::Type::kMouseDown && modal_box_->Window() != nullptr) {
+      modal_box_->Window()->Raise();
+    }
+    return;
+  }
+  Guarded([&] { target->HandleEvent(event); });
+}
+
+void TApplication::PaintWindows() {
+  // By index: a window may come or go while another paints.
+  for (std::size_t i = 0; i < windows_.size(); ++i) {
+    EventTarget* window = windows_[i];
+    Guarded([&] { window->PaintIfDirty(); });
+  }
+}
+
+EventTarget* TApplication::FindWindow(platform::WindowId id) const {
+  if (id == 0) return nullptr;
+  for (EventTarget* window : windows_) {
+    if (window->TargetWindowId() == id) return window;
+  }
+  return nullptr;
+}
+
+void TApplication::AddWindow(EventTarget* window) {
+  if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) {
+    windows_.push_back(window);
+  }
+}
+
+void TApplication::RemoveWindow(EventTarget* window) {
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+}
+
+TForm* TApplication::ActiveForm() const {
+  for (const auto& form : forms_) {
+    if (form->Active()) return form.get();
+  }
+  return main_form_;
+}
+
+void TApplication::RunModal(MessageBox& box) {
+  MessageBox* const outer = modal_box_;
+  modal_box_ = &box;
+  struct Restore {
+    MessageBox*& slot;
+    MessageBox* value;
+    ~Restore() { slot = value; }
+  } restore{modal_box_, outer};
+  while (box.IsOpen() && !terminated_) HandleMessage();
+}
+
+void TApplication::Guarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& failure) {
+    HandleException(failure);
+  }
+}
+
+void TApplication::HandleException(const std::exception& failure) {
+  for (const auto& form : forms_) form->CancelMouseCapture();
+  if (dynamic_cast<const base::EAbort*>(&failure) != nullptr) return;
+  ShowException(failure);
+}
+
+void TApplication::ShowException(const std::exception& failure) {
+  const std::string text = WithFullStop(FailureMessage(failure));
+  if (reporting_ || platform_ == nullptr) {
+    // One box at a time: a failure while a box is open would otherwise stack boxes, each
+    // possibly failing again.
+    std::cerr << title_ << ": " << text << '\n';
+    return;
+  }
+  reporting_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{reporting_};
+  try {
+    MessageBox box(*this, title_, text, ActiveForm());
+    box.ShowModal();
+  } catch (const std::exception& box_failure) {
+    // The report itself must not fail: the text goes where it can still be read.
+    std::cerr << title_ << ": " << text << " (the message box failed: " << box_failure.what()
+              << ")\n";
+  }
+}
+
+TimerId TApplication::StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) {
+  Timer timer;
+  timer.id = next_timer_id_++;
+  timer.deadline_ms = Platform().NowMs() + static_cast<std::uint64_t>(std::max(delay_ms, 0));
+  timer.interval_ms = std::max(interval_ms, 0);
+  timer.callback = std::move(callback);
+  timers_.push_back(std::move(timer));
+  return timers_.back().id;
+}
+
+void TApplication::StopTimer(TimerId id) {
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                               [id](const Timer& timer) { return timer.id == id; }),
+                timers_.end());
+}
+
+int TApplication::TimeoutToNextTimer() {
+  if (timers_.empty()) return -1;
+  const std::uint64_t now = Platform().NowMs();
+  std::uint64_t next = UINT64_MAX;
+  for (const Timer& timer : timers_) next = std::min(next, timer.deadline_ms);
+  if (next <= now) return 0;
+  return static_cast<int>(std::min<std::uint64_t>(next - now, INT_MAX));
+}
+
+void TApplication::RunDueTimers() {
+  if (timers_.empty()) return;
+  const std::uint64_t now = Platform().NowMs();
+  // Timers started by a callback wait for the next pass, so that a timer restarting
+  // itself with no delay can't hold the loop.
+  const TimerId first_new = next_timer_id_;
+  while (!terminated_) {
+    auto due = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+      if (it->id >= first_new || it->deadline_ms > now) continue;
+      if (due == timers_.end() || it->deadline_ms < due->deadline_ms) due = it;
+    }
+    if (due == timers_.end()) break;
+    // The callback may stop its own timer; it runs from a copy.
+    const std::function<void()> callback = due->callback;
+    if (due->interval_ms > 0) {
+      const auto interval = static_cast<std::uint64_t>(due->interval_ms);
+      due->deadline_ms += interval * ((now - due->deadline_ms) / interval + 1);
+    } else {
+      timers_.erase(due);
+    }
+    Guarded(callback);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,462 @@
+#include "ui/form.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "ui/application.h"
+#include "ui/class_registry.h"
+#include "ui/form_reader.h"
+#include "ui/scaling.h"
+
+namespace ui {
+
+using platform::Event;
+using platform::Key;
+
+namespace {
+
+std::uint8_t ButtonBit(platform::MouseButton button) {
+  return static_cast<std::uint8_t>(1u << static_cast<unsigned>(button));
+}
+
+bool IsArrowKey(Key key) {
+  return key == Key::kLeft || key == Key::kRight || key == Key::kUp || key == Key::kDown;
+}
+
+}  // namespace
+
+TForm::TForm(TApplication& application) : application_(application) {}
+
+TForm::~TForm() {
+  // Controls go first: they may still stop timers or release the capture on their way.
+  capture_ = nullptr;
+  hot_ = nullptr;
+  focus_ = nullptr;
+  controls_.clear();
+  for (TimerId id : timers_) application_.StopTimer(id);
+  if (window_ != nullptr) application_.RemoveWindow(this);
+  window_.reset();
+}
+
+void TForm::ReadDescription(const FormClassInfo& info) {
+  if (!info.description) {
+    throw base::Exception("The form class " + info.class_name + " has no stored description");
+  }
+  FormReader reader(*this, info, ClassRegistry::Standard());
+  reader.Read(info.description());
+  CreateWindowHandle();
+}
+
+TControl* TForm::AddControl(std::unique_ptr<TControl> control) {
+  TControl* added = control.get();
+  controls_.push_back(std::move(control));
+  added->SetHost(this);
+  added->Invalidate();
+  return added;
+}
+
+TControl* TForm::FindControl(std::string_view name) const {
+  for (const auto& control : controls_) {
+    if (control->Name() == name) return control.get();
+  }
+  return nullptr;
+}
+
+void TForm::CreateWindowHandle() {
+  if (window_ != nullptr) return;
+  platform::Platform& platform = Platform();
+  // The desktop's density is known before the window exists; sizing the window for it
+  // from the start spares the user a window that jumps in size when it appears.
+  const int desktop_density = platform.PixelsPerInch(0);
+  if (desktop_density > 0) ChangeDensity(desktop_density);
+
+  platform::WindowOptions options;
+  options.title = caption_;
+  options.width = client_width_;
+  options.height = client_height_;
+  options.resizable = true;
+  window_ = platform.CreateWindow(options);
+  if (window_ == nullptr) throw platform::PlatformError("The window could not be made");
+  application_.AddWindow(this);
+  if (!application_.Icon().empty()) window_->SetIcon(application_.Icon());
+  canvas_ = graphics::Canvas(client_width_, client_height_, color_);
+  InvalidateAll();
+
+  // The monitor the window landed on may have a density of its own.
+  const int window_density = platform.PixelsPerInch(window_->Id());
+  if (window_density > 0) ChangeDensity(window_density);
+}
+
+void TForm::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  if (window_ != nullptr) window_->SetTitle(caption_);
+}
+
+void TForm::SetClientSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == client_width_ && height == client_height_) return;
+  client_width_ = width;
+  client_height_ = height;
+  if (window_ != nullptr) {
+    window_->SetClientSize(width, height);
+    HandleResize(width, height);
+  }
+}
+
+void TForm::SetColor(graphics::Color color) {
+  if (color == color_) return;
+  color_ = color;
+  InvalidateAll();
+}
+
+void TForm::SetPosition(int left, int top) {
+  left_ = left;
+  top_ = top;
+}
+
+void TForm::SetPixelsPerInch(int pixels_per_inch) {
+  if (pixels_per_inch > 0 && window_ == nullptr) pixels_per_inch_ = pixels_per_inch;
+}
+
+void TForm::SetFontName(std::string name) {
+  if (name == font_name_) return;
+  font_name_ = std::move(name);
+  font_.reset();
+  for (const auto& control : controls_) control->FontChanged();
+}
+
+void TForm::SetFontHeight(int height) {
+  if (height == font_height_) return;
+  font_height_ = height;
+  font_.reset();
+  for (const auto& control : controls_) control->FontChanged();
+}
+
+const graphics::Font& TForm::Font() const {
+  if (font_ == nullptr) font_ = std::make_unique<graphics::Font>(font_name_, font_height_);
+  return *font_;
+}
+
+void TForm::Show() {
+  CreateWindowHandle();
+  if (visible_) return;
+  visible_ = true;
+  window_->Show();
+  InvalidateAll();
+}
+
+void TForm::Hide() {
+  if (!visible_) return;
+  visible_ = false;
+  CancelMouseCapture();
+  window_->Hide();
+}
+
+void TForm::Close() {
+  if (application_.MainForm() == this) {
+    application_.Terminate();
+  } else {
+    Hide();
+  }
+}
+
+void TForm::Activate() {
+  if (active_) return;
+  active_ = true;
+  if (!activated_before_) {
+    activated_before_ = true;
+    if (focus_ == nullptr) {
+      const std::vector<TControl*> order = TabOrderList();
+      if (!order.empty()) focus_ = order.front();
+    }
+  }
+  if (focus_ != nullptr) focus_->FocusEnter(FocusReason::kActivation);
+}
+
+void TForm::Deactivate() {
+  if (!active_) return;
+  CancelMouseCapture();
+  active_ = false;
+  if (focus_ != nullptr) focus_->FocusExit();
+}
+
+std::vector<TControl*> TForm::TabOrderList() const {
+  std::vector<TControl*> order;
+  for (const auto& control : controls_) {
+    if (control->CanFocus()) order.push_back(control.get());
+  }
+  // Controls without a place in the tab order come last, in the order they were added.
+  std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
+    const int key_a = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
+    const int key_b = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
+    return key_a < key_b;
+  });
+  return order;
+}
+
+void TForm::SelectNext(TabDirection direction, FocusReason reason) {
+  const std::vector<TControl*> order = TabOrderList();
+  if (order.empty()) return;
+  const auto current = std::find(order.begin(), order.end(), focus_);
+  TControl* next = nullptr;
+  if (current == order.end()) {
+    next = direction == TabDirection::kForward ? order.front() : order.back();
+  } else {
+    const std::size_t index = static_cast<std::size_t>(current - order.begin());
+    const std::size_t count = order.size();
+    next = direction == TabDirection::kForward ? order[(index + 1) % count]
+                                               : order[(index + count - 1) % count];
+  }
+  SetFocusedControl(next, reason);
+}
+
+void TForm::SetFocusedControl(TControl* control, FocusReason reason) {
+  if (control != nullptr && !control->CanFocus()) return;
+  if (control == focus_) return;
+  TControl* old = focus_;
+  focus_ = control;
+  // While the window is inactive the choice is only remembered; the control hears of it
+  // when the window is activated.
+  if (!active_) return;
+  if (old != nullptr) old->FocusExit();
+  if (control != nullptr && focus_ == control) control->FocusEnter(reason);
+}
+
+void TForm::SetCaptureControl(TControl* control) {
+  if (control == capture_) return;
+  capture_ = control;
+  if (capture_ == nullptr) buttons_down_ = 0;
+}
+
+void TForm::CancelMouseCapture() {
+  TControl* held = capture_;
+  capture_ = nullptr;
+  buttons_down_ = 0;
+  if (held != nullptr) held->CaptureLost();
+}
+
+TimerId TForm::StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) {
+  const TimerId id = application_.StartTimer(delay_ms, interval_ms, std::move(callback));
+  timers_.insert(id);
+  return id;
+}
+
+void TForm::StopTimer(TimerId id) {
+  timers_.erase(id);
+  application_.StopTimer(id);
+}
+
+platform::Platform& TForm::Platform() { return application_.Platform(); }
+
+void TForm::ScaleBy(int n, int d) {
+  if (n <= 0 || d <= 0 || n == d) return;
+  for (const auto& control : controls_) control->SetBounds(ScaleRect(control->BoundsRect(), n, d));
+  // The edges of the inner area scale like a control's, from its top left corner.
+  const int width = MulDiv(client_width_, n, d);
+  const int height = MulDiv(client_height_, n, d);
+  font_height_ = MulDiv(font_height_, n, d);
+  font_.reset();
+  SetClientSize(width, height);
+  // Controls that size themselves by the font do so after they have their new place.
+  for (const auto& control : controls_) control->FontChanged();
+  InvalidateAll();
+}
+
+void TForm::ChangeDensity(int pixels_per_inch) {
+  if (pixels_per_inch <= 0 || pixels_per_inch == pixels_per_inch_) return;
+  // Desktops on Linux suggest no new window rectangle with a change of density, so the
+  // inner area is scaled by the same rule as the controls. Scaling by the ratio of the
+  // current density keeps a window the user resized in proportion, and a change there
+  // and back returns every edge to where it was.
+  ScaleBy(pixels_per_inch, pixels_per_inch_);
+  pixels_per_inch_ = pixels_per_inch;
+}
+
+void TForm::InvalidateAll() { InvalidateRect({0, 0, client_width_, client_height_}); }
+
+void TForm::InvalidateRect(const graphics::Rect& r) {
+  const graphics::Rect area = r.Intersect({0, 0, canvas_.Width(), canvas_.Height()});
+  dirty_ = dirty_.Union(area);
+}
+
+platform::WindowId TForm::TargetWindowId() const { return window_ != nullptr ? window_->Id() : 0; }
+
+void TForm::PaintIfDirty() {
+  if (window_ == nullptr || !visible_) return;
+  if (!dirty_.IsEmpty()) {
+    const graphics::Rect area = dirty_;
+    // Marks made while painting belong to the next paint.
+    dirty_ = {};
+    needs_present_ = true;
+    graphics::ClipScope clip(canvas_, area);
+    canvas_.FillRect(area, color_);
+    for (const auto& control : controls_) {
+      const graphics::Rect part = control->BoundsRect().Intersect(area);
+      if (part.IsEmpty()) continue;
+      graphics::ClipScope control_clip(canvas_, part);
+      control->Paint(canvas_);
+    }
+  }
+  if (needs_present_) {
+    needs_present_ = false;
+    window_->Present(canvas_.Data(), canvas_.Width(), canvas_.Height(), canvas_.PitchBytes());
+  }
+}
+
+void TForm::HandleEvent(const Event& event) {
+  switch (event.type) {
+    case Event::Type::kQuit:
+      application_.Terminate();
+      break;
+    case Event::Type::kCloseRequested:
+      Close();
+      break;
+    case Event::Type::kExposed:
+      needs_present_ = true;
+      break;
+    case Event::Type::kResized:
+      HandleResize(event.width, event.height);
+      break;
+    case Event::Type::kDensityChanged:
+      if (window_ != nullptr) ChangeDensity(Platform().PixelsPerInch(window_->Id()));
+      break;
+    case Event::Type::kFocusGained:
+      Activate();
+      break;
+    case Event::Type::kFocusLost:
+      Deactivate();
+      break;
+    case Event::Type::kMouseDown:
+      HandleMouseDown(event);
+      break;
+    case Event::Type::kMouseUp:
+      HandleMouseUp(event);
+      break;
+    case Event::Type::kMouseMove:
+      HandleMouseMove(event);
+      break;
+    case Event::Type::kMouseLeave:
+      HandleMouseLeave();
+      break;
+    case Event::Type::kWheel:
+      // No control of ours scrolls, and the number field ignores the wheel on purpose.
+      break;
+    case Event::Type::kKeyDown:
+      HandleKeyDown(event);
+      break;
+    case Event::Type::kKeyUp:
+      if (TControl* focused = FocusedControl()) {
+        focused->KeyUp({event.key, event.modifiers, event.repeat});
+      }
+      break;
+    case Event::Type::kTextInput:
+      if (TControl* focused = FocusedControl()) focused->TextInput(event.text);
+      break;
+  }
+}
+
+void TForm::HandleResize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  client_width_ = width;
+  client_height_ = height;
+  if (window_ == nullptr) return;
+  if (canvas_.Width() != width || canvas_.Height() != height) {
+    canvas_.Resize(width, height);
+    // The content of a resized canvas is lost; everything is painted afresh.
+    dirty_ = {};
+    InvalidateAll();
+  }
+  needs_present_ = true;
+}
+
+TControl* TForm::ControlAt(int x, int y) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* control = it->get();
+    if (control->TakesMouseInput() && control->BoundsRect().Contains(x, y)) return control;
+  }
+  return nullptr;
+}
+
+MouseEvent TForm::ToMouseEvent(const Event& event, const TControl& control) {
+  MouseEvent mouse;
+  mouse.button = event.button;
+  mouse.x = event.x - control.Left();
+  mouse.y = event.y - control.Top();
+  mouse.clicks = event.clicks;
+  mouse.modifiers = event.modifiers;
+  return mouse;
+}
+
+void TForm::SetHot(TControl* control) {
+  if (control == hot_) return;
+  TControl* old = hot_;
+  hot_ = control;
+  if (old != nullptr) old->MouseLeave();
+  if (control != nullptr && hot_ == control) control->MouseEnter();
+}
+
+void TForm::HandleMouseDown(const Event& event) {
+  TControl* target = capture_ != nullptr ? capture_ : ControlAt(event.x, event.y);
+  if (capture_ == nullptr) SetHot(target);
+  if (target == nullptr) return;
+  // The control where a button goes down keeps the mouse until every button is up, so
+  // that it sees the release even when the pointer has left it.
+  capture_ = target;
+  buttons_down_ |= ButtonBit(event.button);
+  target->MouseDown(ToMouseEvent(event, *target));
+}
+
+void TForm::HandleMouseUp(const Event& event) {
+  TControl* target = capture_ != nullptr ? capture_ : ControlAt(event.x, event.y);
+  buttons_down_ &= static_cast<std::uint8_t>(~ButtonBit(event.button));
+  // The capture ends before the control hears of the release, so that a failure in what
+  // the release sets off leaves no capture behind.
+  if (buttons_down_ == 0) capture_ = nullptr;
+  if (target != nullptr) target->MouseUp(ToMouseEvent(event, *target));
+  if (capture_ == nullptr) SetHot(ControlAt(event.x, event.y));
+}
+
+void TForm::HandleMouseMove(const Event& event) {
+  if (capture_ != nullptr) {
+    capture_->MouseMove(ToMouseEvent(event, *capture_));
+    return;
+  }
+  TControl* target = ControlAt(event.x, event.y);
+  SetHot(target);
+  if (target != nullptr) target->MouseMove(ToMouseEvent(event, *target));
+}
+
+void TForm::HandleMouseLeave() {
+  // A control holding the mouse keeps following it through moves outside the window.
+  if (capture_ == nullptr) SetHot(nullptr);
+}
+
+void TForm::HandleKeyDown(const Event& event) {
+  const bool ctrl_or_alt = (event.modifiers & (platform::kCtrl | platform::kAlt)) != 0;
+  if (event.key == Key::kF4 && (event.modifiers & platform::kAlt) != 0 &&
+      (event.modifiers & platform::kCtrl) == 0) {
+    // Without a window manager nobody else turns Alt+F4 into a close request.
+    Close();
+    return;
+  }
+  TControl* focused = FocusedControl();
+  if (event.key == Key::kTab && !ctrl_or_alt) {
+    const bool back = (event.modifiers & platform::kShift) != 0;
+    SelectNext(back ? TabDirection::kBackward : TabDirection::kForward,
+               back ? FocusReason::kBackTab : FocusReason::kTab);
+    return;
+  }
+  if (IsArrowKey(event.key) && !ctrl_or_alt && (focused == nullptr || !focused->WantsArrowKeys())) {
+    const bool forward = event.key == Key::kRight || event.key == Key::kDown;
+    if (active_) {
+      SelectNext(forward ? TabDirection::kForward : TabDirection::kBackward,
+                 FocusReason::kArrowKey);
+    }
+    return;
+  }
+  if (focused != nullptr) focused->KeyDown({event.key, event.modifiers, event.repeat});
+}
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+#include "ui/last_resort.h"
+
+#include <iostream>
+#include <string>
+
+#include "base/exception.h"
+#include "ui/text_rules.h"
+
+namespace ui {
+
+void ShowLastResortError(platform::Platform* platform, const std::exception& failure) {
+  std::string report;
+  try {
+    // The outer message: a description fault says there where it lies.
+    std::string message;
+    if (const auto* own = dynamic_cast<const base::Exception*>(&failure)) {
+      message = own->Message().empty() ? base::InnermostMessage(*own) : own->Message();
+    } else {
+      message = FailureMessage(failure);
+    }
+    report = FailureKind(failure) + ": " + message;
+  } catch (...) {
+    report = "Exception: the failure could not be described";
+  }
+  std::cerr << report << std::endl;
+  if (platform == nullptr) return;
+  try {
+    platform->ShowFatalMessage("Application Error", WithFullStop(report));
+  } catch (...) {
+    // The standard error stream already has it.
+  }
+}
+
+}  // namespace ui

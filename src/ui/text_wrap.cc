@@ -1,0 +1,78 @@
+#include "ui/text_wrap.h"
+
+namespace ui {
+namespace {
+
+std::size_t NextCharacter(std::string_view text, std::size_t pos) {
+  ++pos;
+  while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+  return pos;
+}
+
+// Places `word` at the start of the empty `line`, breaking it between characters over as
+// many lines as it needs; its last piece stays in `line`.
+void PlaceWord(const graphics::Font& font, std::string_view word, int max_width, std::string& line,
+               std::vector<std::string>& lines) {
+  while (!word.empty()) {
+    // At least one character per line, however narrow the line.
+    std::size_t fit = NextCharacter(word, 0);
+    while (fit < word.size()) {
+      const std::size_t next = NextCharacter(word, fit);
+      if (font.TextWidth(word.substr(0, next)) > max_width) break;
+      fit = next;
+    }
+    line.assign(word.substr(0, fit));
+    word.remove_prefix(fit);
+    if (!word.empty()) lines.push_back(std::move(line));
+  }
+}
+
+void WrapParagraph(const graphics::Font& font, std::string_view paragraph, int max_width,
+                   std::vector<std::string>& lines) {
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < paragraph.size()) {
+    std::size_t word_start = pos;
+    while (word_start < paragraph.size() && paragraph[word_start] == ' ') ++word_start;
+    std::size_t word_end = word_start;
+    while (word_end < paragraph.size() && paragraph[word_end] != ' ') ++word_end;
+    if (word_start == word_end) break;
+    const std::string_view blanks = paragraph.substr(pos, word_start - pos);
+    const std::string_view word = paragraph.substr(word_start, word_end - word_start);
+    pos = word_end;
+
+    if (!line.empty()) {
+      std::string candidate = line;
+      candidate.append(blanks);
+      candidate.append(word);
+      if (font.TextWidth(candidate) <= max_width) {
+        line = std::move(candidate);
+        continue;
+      }
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    PlaceWord(font, word, max_width, line, lines);
+  }
+  lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(const graphics::Font& font, std::string_view text,
+                                  int max_width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::string_view paragraph =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+    WrapParagraph(font, paragraph, max_width, lines);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace ui
