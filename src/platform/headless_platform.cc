@@ -188,15 +188,7 @@ void HeadlessPlatform::PushClose(WindowId window) {
 void HeadlessPlatform::PushQuit() { Push(Event{}); }
 
 void HeadlessPlatform::ResizeByUser(WindowId window, int width, int height) {
-  HeadlessWindowState& state = MutableWindowState(window);
-  state.width = std::max(width, 1);
-  state.height = std::max(height, 1);
-  Event event;
-  event.type = Event::Type::kResized;
-  event.window = window;
-  event.width = state.width;
-  event.height = state.height;
-  Push(std::move(event));
+  OnClientSizeSet(window, width, height);
 }
 
 void HeadlessPlatform::DeactivateByUser() {
@@ -295,6 +287,23 @@ void HeadlessPlatform::OnDestroy(WindowId window) {
                               }),
                queue_.end());
   PassActivationOn(window);
+}
+
+void HeadlessPlatform::OnClientSizeSet(WindowId window, int width, int height) {
+  // Like a real window: never smaller than a pixel, and every change of size reported,
+  // whether the user or the application made it.
+  HeadlessWindowState& state = MutableWindowState(window);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == state.width && height == state.height) return;
+  state.width = width;
+  state.height = height;
+  Event event;
+  event.type = Event::Type::kResized;
+  event.window = window;
+  event.width = width;
+  event.height = height;
+  Push(std::move(event));
 }
 
 }  // namespace platform

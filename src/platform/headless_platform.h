@@ -135,6 +135,7 @@ class HeadlessPlatform final : public Platform {
   void OnHide(WindowId window);
   void OnRaise(WindowId window);
   void OnDestroy(WindowId window);
+  void OnClientSizeSet(WindowId window, int width, int height);
 
  private:
   struct Scripted {

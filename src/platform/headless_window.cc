@@ -24,11 +24,7 @@ void HeadlessWindow::SetIcon(const std::vector<IconImage>& images) {
 }
 
 void HeadlessWindow::SetClientSize(int width, int height) {
-  // Like a real window, never smaller than one pixel, and no kResized for a change the
-  // application made itself.
-  HeadlessWindowState& state = platform_.MutableWindowState(id_);
-  state.width = std::max(width, 1);
-  state.height = std::max(height, 1);
+  platform_.OnClientSizeSet(id_, width, height);
 }
 
 void HeadlessWindow::GetClientSize(int& width, int& height) const {
@@ -41,7 +37,7 @@ void HeadlessWindow::SetBounds(int x, int y, int width, int height) {
   HeadlessWindowState& state = platform_.MutableWindowState(id_);
   state.x = x;
   state.y = y;
-  SetClientSize(width, height);
+  platform_.OnClientSizeSet(id_, width, height);
 }
 
 void HeadlessWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) {

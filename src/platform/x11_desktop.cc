@@ -104,6 +104,27 @@ bool X11Desktop::MarkAsDialog(SDL_Window* window) {
   return true;
 }
 
+bool X11Desktop::AnnounceModal(SDL_Window* window) {
+  X11Handles x11;
+  if (!GetX11Handles(window, x11)) return false;
+  // SDL writes the window's states itself when it maps the window, so the modal state is
+  // asked of the window manager afterwards, the way EWMH has it for mapped windows.
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = x11.window;
+  event.xclient.message_type = XInternAtom(x11.display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
+  event.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(x11.display, "_NET_WM_STATE_MODAL", False));
+  event.xclient.data.l[2] = 0;
+  event.xclient.data.l[3] = 1;  // asked by an application
+  XSendEvent(x11.display, DefaultRootWindow(x11.display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(x11.display);
+  return true;
+}
+
 bool X11Desktop::SetIcons(SDL_Window* window, const std::vector<IconImage>& images) {
   X11Handles x11;
   if (!GetX11Handles(window, x11)) return false;

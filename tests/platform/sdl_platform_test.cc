@@ -1,0 +1,437 @@
+// The SDL platform on a real X server. Run under a private Xvfb (see run_with_xvfb.sh);
+// skipped when there is no display, since these tests change the display's settings.
+
+#include "platform/sdl_platform.h"
+
+#include <gtest/gtest.h>
+// After GoogleTest, whose names Xlib's macros would replace.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef None
+#undef Bool
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using Type = Event::Type;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPatienceMs = 5000;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_.has_value()) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+std::string PropertyText(Display* x, ::Window window, Atom property, Atom type) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(x, window, property, 0, 1 << 20, False, type, &actual, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr && format == 8) {
+    text.assign(reinterpret_cast<char*>(data), items);
+  }
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+std::vector<unsigned long> PropertyItems(Display* x, ::Window window, const char* name, Atom type) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> result;
+  if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, 1 << 20, False, type, &actual,
+                         &format, &items, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    // Xlib hands out 32-bit items as C longs, sign-extended.
+    const auto* values = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i < items; ++i) result.push_back(values[i] & 0xFFFFFFFFul);
+  }
+  if (data != nullptr) XFree(data);
+  return result;
+}
+
+class SdlPlatformTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display";
+    x_ = XOpenDisplay(nullptr);
+    ASSERT_NE(x_, nullptr);
+    resources_ = PropertyText(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER, XA_STRING);
+    platform_ = std::make_unique<SdlPlatform>();
+  }
+
+  void TearDown() override {
+    windows_.clear();
+    platform_.reset();
+    if (x_ != nullptr) {
+      SetResources(resources_);
+      XCloseDisplay(x_);
+    }
+  }
+
+  Window& NewWindow(const std::string& title, int width, int height,
+                    std::optional<WindowId> owner = std::nullopt) {
+    WindowOptions options;
+    options.title = title;
+    options.width = width;
+    options.height = height;
+    options.resizable = !owner.has_value();
+    options.owner = owner;
+    windows_.push_back(platform_->CreateWindow(options));
+    return *windows_.back();
+  }
+
+  // Takes events until one of `type` for `window` (any window when 0) arrives.
+  std::optional<Event> WaitFor(Type type, WindowId window = 0) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (Clock::now() < deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      std::optional<Event> event = platform_->WaitEvent(static_cast<int>(left.count()) + 1);
+      if (event && event->type == type && (window == 0 || event->window == window)) return event;
+    }
+    return std::nullopt;
+  }
+
+  // Takes the events that arrive within `ms`; true when one of `type` is among them.
+  bool ArrivesWithin(Type type, int ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    bool seen = false;
+    while (Clock::now() < deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      std::optional<Event> event = platform_->WaitEvent(static_cast<int>(left.count()) + 1);
+      if (event && event->type == type) seen = true;
+    }
+    return seen;
+  }
+
+  void SetResources(const std::string& text) {
+    if (text.empty()) {
+      XDeleteProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER);
+    } else {
+      XChangeProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
+    }
+    XSync(x_, False);
+  }
+
+  // The X window whose _NET_WM_NAME is `title`.
+  ::Window FindXWindow(const std::string& title) {
+    XSync(x_, False);
+    const Atom name = XInternAtom(x_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(x_, "UTF8_STRING", False);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    ::Window found = 0;
+    if (XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count) != 0) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) {
+        if (PropertyText(x_, children[i], name, utf8) == title) found = children[i];
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  // The window's inner area on the screen, 0x00RRGGBB.
+  std::vector<std::uint32_t> Screenshot(::Window window, int width, int height) {
+    std::vector<std::uint32_t> pixels;
+    XImage* image = XGetImage(x_, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+      }
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  // The window's position on the screen.
+  std::pair<int, int> Position(::Window window) {
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x_, window, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  Display* x_ = nullptr;
+  std::string resources_;
+  std::unique_ptr<SdlPlatform> platform_;
+  std::vector<std::unique_ptr<Window>> windows_;
+};
+
+TEST(SdlPlatformStartTest, RefusesToRunWhereNobodyCanSeeIt) {
+  ScopedEnv display("DISPLAY", ":no such display");
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+  try {
+    SdlPlatform platform;
+    FAIL() << "started without a display";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open the display :no such display");
+    EXPECT_EQ(e.ClassName(), "EPlatformError");
+  }
+}
+
+TEST(SdlPlatformStartTest, RunsWithoutADisplayOnlyWhenAskedTo) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  SdlPlatform platform;
+  WindowOptions options;
+  options.width = 8;
+  options.height = 8;
+  auto window = platform.CreateWindow(options);
+  const std::vector<std::uint32_t> canvas(64, 0xFFF0F0F0);
+  window->Present(canvas.data(), 8, 8, 8 * 4);
+  EXPECT_EQ(platform.PixelsPerInch(0), 96);
+}
+
+TEST_F(SdlPlatformTest, PresentsTheCanvasPixelForPixel) {
+  constexpr int kWidth = 64;
+  constexpr int kHeight = 48;
+  Window& window = NewWindow("present", kWidth, kHeight);
+  window.Show();
+  ASSERT_TRUE(WaitFor(Type::kExposed, window.Id()));
+  const ::Window x_window = FindXWindow("present");
+  ASSERT_NE(x_window, 0u);
+
+  // A canvas with padding at the end of each row, and alpha that the screen ignores.
+  constexpr int kStride = kWidth + 3;
+  std::vector<std::uint32_t> canvas(static_cast<std::size_t>(kStride) * kHeight, 0xFFFF00FF);
+  std::vector<std::uint32_t> expected;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t rgb = (static_cast<std::uint32_t>(x * 4) << 16) | (y * 5 << 8) | 0x5A;
+      canvas[static_cast<std::size_t>(y) * kStride + x] =
+          (y % 2 == 0 ? 0xFF000000u : 0x40000000u) | rgb;
+      expected.push_back(rgb);
+    }
+  }
+  window.Present(canvas.data(), kWidth, kHeight, kStride * 4);
+  EXPECT_EQ(Screenshot(x_window, kWidth, kHeight), expected);
+
+  // A smaller canvas covers the top left corner and leaves the rest as it was.
+  const std::vector<std::uint32_t> corner(4 * 2, 0xFF000000);
+  window.Present(corner.data(), 4, 2, 4 * 4);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) expected[static_cast<std::size_t>(y) * kWidth + x] = 0;
+  }
+  EXPECT_EQ(Screenshot(x_window, kWidth, kHeight), expected);
+}
+
+TEST_F(SdlPlatformTest, ReportsEveryChangeOfSize) {
+  Window& window = NewWindow("size", 728, 592);
+  int width = 0;
+  int height = 0;
+  window.GetClientSize(width, height);
+  EXPECT_EQ(width, 728);
+  EXPECT_EQ(height, 592);
+  window.Show();
+  window.SetClientSize(910, 740);
+  const auto resized = WaitFor(Type::kResized, window.Id());
+  ASSERT_TRUE(resized);
+  EXPECT_EQ(resized->width, 910);
+  EXPECT_EQ(resized->height, 740);
+  window.GetClientSize(width, height);
+  EXPECT_EQ(width, 910);
+  EXPECT_EQ(height, 740);
+}
+
+TEST_F(SdlPlatformTest, ReportsAChangeOfTheDesktopsDensity) {
+  SetResources("Xft.antialias:\t1\nXft.dpi:\t96\n");
+  Window& window = NewWindow("density", 100, 100);
+  window.Show();
+  EXPECT_EQ(platform_->PixelsPerInch(window.Id()), 96);
+
+  SetResources("Xft.antialias:\t1\nXft.dpi:\t120\n");
+  const auto changed = WaitFor(Type::kDensityChanged, window.Id());
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(platform_->PixelsPerInch(window.Id()), 120);
+  EXPECT_EQ(platform_->PixelsPerInch(0), 120);
+
+  // Another setting changes, the density stays: nothing to tell.
+  SetResources("Xft.antialias:\t0\nXft.dpi:\t120\n");
+  EXPECT_FALSE(ArrivesWithin(Type::kDensityChanged, 300));
+
+  SetResources("");
+  ASSERT_TRUE(WaitFor(Type::kDensityChanged, window.Id()));
+  EXPECT_EQ(platform_->PixelsPerInch(0), 96);
+}
+
+TEST_F(SdlPlatformTest, TerminateInterruptAndHangUpAskToQuit) {
+  NewWindow("signals", 50, 50).Show();
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    std::raise(signal_number);
+    EXPECT_TRUE(WaitFor(Type::kQuit)) << signal_number;
+  }
+}
+
+TEST_F(SdlPlatformTest, WaitTakesItsTimeoutWhenNothingHappens) {
+  while (platform_->WaitEvent(0)) {
+  }
+  // On the platform's own clock, which timers are set by.
+  const std::uint64_t start = platform_->NowMs();
+  EXPECT_FALSE(platform_->WaitEvent(200).has_value());
+  EXPECT_GE(platform_->NowMs() - start, 200u);
+}
+
+TEST_F(SdlPlatformTest, DialogIsTransientForItsOwnerAndCentredOnIt) {
+  Window& owner = NewWindow("owner", 400, 300);
+  owner.Show();
+  ASSERT_TRUE(WaitFor(Type::kExposed, owner.Id()));
+  Window& dialog = NewWindow("dialog", 200, 100, owner.Id());
+  dialog.Show();
+  ASSERT_TRUE(WaitFor(Type::kExposed, dialog.Id()));
+
+  const ::Window x_owner = FindXWindow("owner");
+  const ::Window x_dialog = FindXWindow("dialog");
+  ASSERT_NE(x_owner, 0u);
+  ASSERT_NE(x_dialog, 0u);
+  ::Window transient_for = 0;
+  ASSERT_NE(XGetTransientForHint(x_, x_dialog, &transient_for), 0);
+  EXPECT_EQ(transient_for, x_owner);
+  EXPECT_EQ(PropertyItems(x_, x_dialog, "_NET_WM_WINDOW_TYPE", XA_ATOM),
+            std::vector<unsigned long>{XInternAtom(x_, "_NET_WM_WINDOW_TYPE_DIALOG", False)});
+  const std::vector<unsigned long> states = PropertyItems(x_, x_dialog, "_NET_WM_STATE", XA_ATOM);
+  EXPECT_NE(
+      std::find(states.begin(), states.end(), XInternAtom(x_, "_NET_WM_STATE_SKIP_TASKBAR", False)),
+      states.end());
+
+  const auto [owner_x, owner_y] = Position(x_owner);
+  const auto [dialog_x, dialog_y] = Position(x_dialog);
+  EXPECT_EQ(dialog_x + 100, owner_x + 200);
+  EXPECT_EQ(dialog_y + 50, owner_y + 150);
+}
+
+TEST_F(SdlPlatformTest, IconOffersEverySize) {
+  Window& window = NewWindow("icon", 50, 50);
+  std::vector<IconImage> images;
+  for (const int size : {16, 32, 48}) {
+    IconImage image;
+    image.width = size;
+    image.height = size;
+    image.pixels.assign(static_cast<std::size_t>(size) * size, 0xFF0000FFu);
+    images.push_back(image);
+  }
+  window.SetIcon(images);
+  const std::vector<unsigned long> icon =
+      PropertyItems(x_, FindXWindow("icon"), "_NET_WM_ICON", XA_CARDINAL);
+  ASSERT_EQ(icon.size(), 2u + 16 * 16 + 2 + 32 * 32 + 2 + 48 * 48);
+  EXPECT_EQ(icon[0], 16u);
+  EXPECT_EQ(icon[1], 16u);
+  EXPECT_EQ(icon[2], 0xFF0000FFu);
+  EXPECT_EQ(icon[2 + 16 * 16], 32u);
+  EXPECT_EQ(icon[2 + 16 * 16 + 2 + 32 * 32], 48u);
+}
+
+TEST_F(SdlPlatformTest, BeepRingsTheXBell) {
+  int opcode = 0;
+  int event_base = 0;
+  int error_base = 0;
+  int major = XkbMajorVersion;
+  int minor = XkbMinorVersion;
+  ASSERT_TRUE(XkbQueryExtension(x_, &opcode, &event_base, &error_base, &major, &minor));
+  ASSERT_TRUE(XkbSelectEvents(x_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+  XSync(x_, False);
+
+  platform_->Beep();
+
+  bool rang = false;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (!rang && Clock::now() < deadline) {
+    if (XPending(x_) == 0) {
+      pollfd fd{ConnectionNumber(x_), POLLIN, 0};
+      poll(&fd, 1, 100);
+      continue;
+    }
+    XEvent event;
+    XNextEvent(x_, &event);
+    rang = event.type == event_base &&
+           reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify;
+  }
+  EXPECT_TRUE(rang);
+}
+
+TEST_F(SdlPlatformTest, ClipboardKeepsText) {
+  NewWindow("clipboard", 50, 50);
+  platform_->SetClipboardText("-42 \xE2\x9C\x93");
+  EXPECT_EQ(platform_->GetClipboardText(), "-42 \xE2\x9C\x93");
+}
+
+TEST_F(SdlPlatformTest, ExecutablePathIsThisProgram) {
+  const std::string path = platform_->ExecutablePath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
+}
+
+// Closes every socket of the process under its users' feet, as a server that goes away
+// at the end of a session does.
+void LoseTheDisplay() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode)) shutdown(fd, SHUT_RDWR);
+  }
+}
+
+TEST_F(SdlPlatformTest, LosingTheDisplayEndsTheProcessWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        NewWindow("lost", 50, 50).Show();
+        LoseTheDisplay();
+        platform_->WaitEvent(kPatienceMs);
+        platform_->Beep();
+        std::exit(3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/window_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+IconImage Square(int size) {
+  IconImage image;
+  image.width = size;
+  image.height = size;
+  image.pixels.assign(static_cast<std::size_t>(size) * size, 0xFF000000u | size);
+  return image;
+}
+
+std::vector<IconImage> ApplicationSizes() {
+  return {Square(16), Square(24), Square(32), Square(48), Square(256)};
+}
+
+TEST(ChooseIconTest, TakesTheSmallestImageThatFillsThePlace) {
+  const std::vector<IconImage> images = ApplicationSizes();
+  const struct {
+    int wanted;
+    int chosen;
+  } cases[] = {{48, 48}, {40, 48}, {16, 16}, {1, 16}, {49, 256}, {300, 256}};
+  for (const auto& c : cases) {
+    const IconImage* chosen = ChooseIcon(images, c.wanted);
+    ASSERT_NE(chosen, nullptr) << c.wanted;
+    EXPECT_EQ(chosen->width, c.chosen) << c.wanted;
+  }
+}
+
+TEST(ChooseIconTest, PassesOverUnusableImages) {
+  IconImage broken = Square(48);
+  broken.pixels.pop_back();
+  const std::vector<IconImage> images = {Square(32), broken, IconImage{}};
+  const IconImage* chosen = ChooseIcon(images, 48);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->width, 32);
+  EXPECT_EQ(ChooseIcon({broken, IconImage{}}, 48), nullptr);
+  EXPECT_EQ(ChooseIcon({}, 48), nullptr);
+}
+
+TEST(NetWmIconDataTest, ListsEachUsableImageWithItsSize) {
+  IconImage wide;
+  wide.width = 2;
+  wide.height = 1;
+  wide.pixels = {0x80FF0000u, 0xFF00FF00u};
+  IconImage broken = Square(4);
+  broken.pixels.resize(3);
+  const std::vector<unsigned long> data = NetWmIconData({Square(1), broken, wide});
+  const std::vector<unsigned long> expected = {1, 1, 0xFF000001u, 2, 1, 0x80FF0000u, 0xFF00FF00u};
+  EXPECT_EQ(data, expected);
+}
+
+TEST(NetWmIconDataTest, IsEmptyWithoutUsableImages) {
+  EXPECT_TRUE(NetWmIconData({}).empty());
+  EXPECT_TRUE(NetWmIconData({IconImage{}}).empty());
+}
+
+}  // namespace
+}  // namespace platform
