@@ -1,0 +1,80 @@
+// Feeds arbitrary bytes to the PNG reader. Any outcome but a decoded picture or a PngError
+// (a crash, a sanitizer report, another exception, a hang) is a finding.
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "png/decoder.h"
+
+namespace {
+
+// Hands out the data in pieces of `piece` bytes, as a file read in small blocks would,
+// so that chunk headers and CRCs straddle the reader's refills.
+class PieceSource final : public png::Source {
+ public:
+  PieceSource(std::span<const std::uint8_t> data, std::size_t piece) : data_(data), piece_(piece) {}
+  std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
+    std::size_t count = size < piece_ ? size : piece_;
+    if (count > data_.size() - position_) count = data_.size() - position_;
+    if (count > 0) std::memcpy(buffer, data_.data() + position_, count);
+    position_ += count;
+    return count;
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t piece_;
+  std::size_t position_ = 0;
+};
+
+// Rewrites every chunk's CRC to match its type and data. Mutated inputs almost never keep a
+// correct CRC, so without this nearly every run would stop at the first damaged chunk and
+// the code behind the CRC test would go unexplored.
+void RepairCrcs(std::vector<std::uint8_t>& file) {
+  std::size_t at = 8;
+  while (at + 12 <= file.size()) {
+    const std::size_t length = (std::size_t{file[at]} << 24) | (std::size_t{file[at + 1]} << 16) |
+                               (std::size_t{file[at + 2]} << 8) | file[at + 3];
+    if (length > file.size() - at - 12) break;
+    const uLong crc = crc32(0L, &file[at + 4], static_cast<uInt>(length + 4));
+    for (int i = 0; i < 4; ++i) {
+      file[at + 8 + length + static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    }
+    at += length + 12;
+  }
+}
+
+// Pictures up to 64 MiB keep every run fast; the limit itself is tested elsewhere.
+constexpr png::DecodeLimits kLimits{.max_picture_bytes = std::uint64_t{64} << 20};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Four runs in five see the input with its CRCs repaired, the fifth as it is.
+  std::vector<std::uint8_t> repaired;
+  std::span<const std::uint8_t> bytes(data, size);
+  if (size % 5 != 0) {
+    repaired.assign(data, data + size);
+    RepairCrcs(repaired);
+    bytes = repaired;
+  }
+  // The input's length picks the byte order and how the source hands the data out.
+  const png::PixelOrder order = size % 2 == 0 ? png::PixelOrder::kBgra : png::PixelOrder::kRgba;
+  PieceSource source(bytes, size % 3 == 0 ? size + 1 : 1 + size % 61);
+  try {
+    const png::Image image = png::Decode(source, order, kLimits);
+    if (image.width == 0 || image.height == 0 ||
+        image.pixels.size() != std::size_t{image.width} * image.height * 4) {
+      std::abort();
+    }
+  } catch (const png::PngError& error) {
+    if (error.Message().empty()) std::abort();
+  }
+  return 0;
+}
