@@ -54,8 +54,17 @@ TEST(CanvasMemoryTest, DrawingThatCantGetItsMemoryLeavesTheCanvasUntouched) {
   }
 }
 
-TEST(CanvasMemoryTest, CanvasTooLargeForMemoryFailsAsOutOfMemory) {
-  EXPECT_THROW(Canvas(1 << 20, 1 << 20), base::EOutOfMemory);
+TEST(CanvasMemoryTest, CanvasWhosePixelsCantBeHadFailsAsOutOfMemory) {
+  g_allocations_until_failure = 0;
+  EXPECT_THROW(Canvas(100, 100), base::EOutOfMemory);
+  g_allocations_until_failure = -1;
+  Canvas canvas(4, 4, Rgb(1, 2, 3));
+  g_allocations_until_failure = 0;
+  EXPECT_THROW(canvas.Resize(50, 50), base::EOutOfMemory);
+  g_allocations_until_failure = -1;
+  // A failed resize keeps the canvas as it was.
+  EXPECT_EQ(canvas.Width(), 4);
+  EXPECT_EQ(canvas.Pixel(3, 3), Rgb(1, 2, 3));
 }
 
 }  // namespace
