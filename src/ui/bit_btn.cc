@@ -83,6 +83,16 @@ void TBitBtn::MouseLeave() {
   if (!mouse_held_) SetHot(false);
 }
 
+void TBitBtn::CaptureLost() {
+  // The window took the mouse away (it lost the focus, or reports a failure): the press
+  // is abandoned, as if released elsewhere.
+  if (!mouse_held_) return;
+  mouse_held_ = false;
+  pointer_inside_ = false;
+  hot_ = false;
+  Invalidate();
+}
+
 bool TBitBtn::KeyDown(const KeyEvent& event) {
   // Keys press the button only while it has the focus.
   if (!Focused()) return false;

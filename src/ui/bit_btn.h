@@ -35,6 +35,7 @@ class TBitBtn : public TControl {
   void MouseMove(const MouseEvent& event) override;
   void MouseEnter() override;
   void MouseLeave() override;
+  void CaptureLost() override;
   bool KeyDown(const KeyEvent& event) override;
   bool KeyUp(const KeyEvent& event) override;
   void FocusExit() override;

@@ -300,6 +300,15 @@ void TSpinEdit::MouseLeave() {
   }
 }
 
+void TSpinEdit::CaptureLost() {
+  // The window took the mouse away: a held arrow stops without its release step, and a
+  // selection drag ends where it is.
+  if (held_arrow_ == Arrow::kNone && !selecting_) return;
+  StopArrowRepeat();
+  selecting_ = false;
+  Invalidate();
+}
+
 bool TSpinEdit::KeyDown(const KeyEvent& event) {
   focus_entered_by_mouse_ = false;
   const bool shift = (event.modifiers & platform::kShift) != 0;

@@ -77,6 +77,7 @@ class TSpinEdit : public TControl {
   void MouseMove(const MouseEvent& event) override;
   void MouseEnter() override;
   void MouseLeave() override;
+  void CaptureLost() override;
   bool KeyDown(const KeyEvent& event) override;
   void TextInput(const std::string& utf8) override;
   void FocusEnter(FocusReason reason) override;

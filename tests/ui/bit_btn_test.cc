@@ -197,6 +197,16 @@ TEST(BitBtnTest, OtherMouseButtonsNeitherFocusNorCapture) {
   EXPECT_FALSE(w.button.Down());
 }
 
+TEST(BitBtnTest, APressTheWindowCancelledDoesNothingOnALaterRelease) {
+  Window w;
+  w.button.MouseDown({MouseButton::kLeft, kInX, kInY, 1, 0});
+  w.host.SetCaptureControl(nullptr);
+  w.button.CaptureLost();
+  EXPECT_FALSE(w.button.Down());
+  w.button.MouseUp({MouseButton::kLeft, kInX, kInY, 1, 0});
+  EXPECT_EQ(w.presses, 0);
+}
+
 TEST(BitBtnTest, AFailingHandlerLeavesTheButtonReleased) {
   Window w;
   w.button.SetOnClick([](TObject*) { throw std::runtime_error("cannot open"); });

@@ -595,6 +595,19 @@ TEST_F(SpinEditTest, LosingTheFocusEndsAHeldArrow) {
   EXPECT_EQ(host.CaptureControl(), nullptr);
 }
 
+TEST_F(SpinEditTest, AHeldArrowTheWindowCancelledStopsWithoutItsReleaseStep) {
+  Down(UpArrowX(), UpArrowY());
+  host.Advance(400);
+  ASSERT_EQ(spin.Text(), "1");
+  host.SetCaptureControl(nullptr);
+  spin.CaptureLost();
+  EXPECT_FALSE(spin.ArrowShownPressed());
+  host.Advance(1000);
+  Up(UpArrowX(), UpArrowY());
+  EXPECT_EQ(spin.Text(), "1");
+  EXPECT_EQ(host.RunningTimers(), 0u);
+}
+
 TEST_F(SpinEditTest, AFieldDestroyedWhileAnArrowIsHeldStopsItsTimer) {
   {
     TSpinEdit other;
