@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "base/exception.h"
+#include "graphics/graphic.h"
 #include "ui/message_box.h"
 #include "ui/text_rules.h"
 
@@ -27,10 +28,13 @@ bool PassesModalBox(Event::Type type) {
 
 TApplication* const Application = &global_application;
 
-TApplication::TApplication() = default;
+// The picture kinds are known from the start, as the stored descriptions of forms name
+// the kinds of their pictures.
+TApplication::TApplication() { graphics::RegisterPngFormat(); }
 
 TApplication::TApplication(std::unique_ptr<platform::Platform> platform)
     : platform_(std::move(platform)) {
+  graphics::RegisterPngFormat();
   if (platform_ != nullptr) title_ = TitleFromExecutablePath(platform_->ExecutablePath());
 }
 
