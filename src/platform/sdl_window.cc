@@ -66,9 +66,6 @@ void SdlWindow::Show() {
   // A dialog opens over its owner wherever the owner has gone since the dialog was made.
   if (owner_.has_value() && was_hidden) CentreOnOwner();
   SDL_ShowWindow(window_);
-#if DASHBOARD_PLATFORM_X11
-  if (owner_.has_value() && was_hidden) X11Desktop::AnnounceModal(window_);
-#endif
 }
 
 void SdlWindow::Hide() { SDL_HideWindow(window_); }

@@ -100,27 +100,12 @@ bool X11Desktop::MarkAsDialog(SDL_Window* window) {
   const Atom dialog = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   XChangeProperty(x11.display, x11.window, window_type, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&dialog), 1);
-  XFlush(x11.display);
-  return true;
-}
-
-bool X11Desktop::AnnounceModal(SDL_Window* window) {
-  X11Handles x11;
-  if (!GetX11Handles(window, x11)) return false;
-  // SDL writes the window's states itself when it maps the window, so the modal state is
-  // asked of the window manager afterwards, the way EWMH has it for mapped windows.
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = x11.window;
-  event.xclient.message_type = XInternAtom(x11.display, "_NET_WM_STATE", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
-  event.xclient.data.l[1] =
-      static_cast<long>(XInternAtom(x11.display, "_NET_WM_STATE_MODAL", False));
-  event.xclient.data.l[2] = 0;
-  event.xclient.data.l[3] = 1;  // asked by an application
-  XSendEvent(x11.display, DefaultRootWindow(x11.display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  // Until the window is mapped its states are a property of its own, which SDL has
+  // already written and the window manager reads when it maps the window.
+  const Atom state = XInternAtom(x11.display, "_NET_WM_STATE", False);
+  const Atom modal = XInternAtom(x11.display, "_NET_WM_STATE_MODAL", False);
+  XChangeProperty(x11.display, x11.window, state, XA_ATOM, 32, PropModeAppend,
+                  reinterpret_cast<const unsigned char*>(&modal), 1);
   XFlush(x11.display);
   return true;
 }

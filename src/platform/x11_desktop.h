@@ -43,13 +43,9 @@ class X11Desktop {
   // resource database.
   static bool IsResourceChange(const SDL_Event& event);
 
-  // Marks a window not yet shown as a dialog, so that window managers give it a dialog's
-  // frame and keep it above its owner. False when the window is not on X11.
+  // Marks a window not yet shown as a modal dialog, so that window managers give it a
+  // dialog's frame and keep it above its owner. False when the window is not on X11.
   static bool MarkAsDialog(SDL_Window* window);
-
-  // Asks the window manager to treat a shown dialog as modal for its owner, which it may
-  // then keep from taking the focus. False when the window is not on X11.
-  static bool AnnounceModal(SDL_Window* window);
 
   // Sets every usable image as the window's icon (_NET_WM_ICON), so that the title bar
   // and the taskbar each pick the size they show. False when the window is not on X11.
