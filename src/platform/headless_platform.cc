@@ -164,7 +164,14 @@ void HeadlessPlatform::PushDoubleClick(WindowId window, int x, int y) {
   PushMouseDown(window, x, y, MouseButton::kLeft, 1);
   PushMouseUp(window, x, y);
   PushMouseDown(window, x, y, MouseButton::kLeft, 2);
-  PushMouseUp(window, x, y);
+  // SDL counts the release of the second click as its second click too.
+  Event up;
+  up.type = Event::Type::kMouseUp;
+  up.window = window;
+  up.x = x;
+  up.y = y;
+  up.clicks = 2;
+  Push(std::move(up));
 }
 
 void HeadlessPlatform::PushWheel(WindowId window, int wheel_y, int x, int y) {

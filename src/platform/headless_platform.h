@@ -91,7 +91,8 @@ class HeadlessPlatform final : public Platform {
                    std::uint8_t modifiers = 0);
   void PushMouseMove(WindowId window, int x, int y, std::uint8_t modifiers = 0);
   void PushClick(WindowId window, int x, int y, MouseButton button = MouseButton::kLeft);
-  // Two clicks, the second one with clicks = 2 as systems report a double click.
+  // Two clicks, the second one's press and release with clicks = 2, as SDL reports a
+  // double click.
   void PushDoubleClick(WindowId window, int x, int y);
   void PushWheel(WindowId window, int wheel_y, int x = 0, int y = 0);
   void PushMouseLeave(WindowId window);
