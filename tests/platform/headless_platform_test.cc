@@ -173,7 +173,7 @@ TEST(HeadlessPlatformTest, DoubleClickIsTwoClicksTheSecondCountingTwo) {
   EXPECT_EQ(
       clicks,
       (std::vector<std::pair<Type, int>>{
-          {Type::kMouseDown, 1}, {Type::kMouseUp, 1}, {Type::kMouseDown, 2}, {Type::kMouseUp, 1}}));
+          {Type::kMouseDown, 1}, {Type::kMouseUp, 1}, {Type::kMouseDown, 2}, {Type::kMouseUp, 2}}));
 }
 
 TEST(HeadlessPlatformTest, KeepsTheLastFrameWithoutPadding) {
