@@ -419,7 +419,7 @@ void TSpinEdit::FocusEnter(FocusReason reason) {
 void TSpinEdit::FocusExit() {
   // Leaving never touches the text; it only ends what the mouse was doing.
   StopArrowRepeat();
-  if (selecting_) selecting_ = false;
+  selecting_ = false;
   ReleaseCapture();
   focus_entered_by_mouse_ = false;
   Invalidate();
