@@ -1,0 +1,322 @@
+#include "ui/form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_harness.h"
+#include "ui/image.h"
+
+namespace ui {
+namespace {
+
+using graphics::Color;
+using graphics::Rect;
+using graphics::Rgb;
+using platform::Key;
+using platform::MouseButton;
+using testing_support::AppHarness;
+
+constexpr Color kRed = Rgb(255, 0, 0);
+constexpr Color kBlue = Rgb(0, 0, 255);
+constexpr Color kGreen = Rgb(0, 255, 0);
+constexpr Color kFace = Rgb(240, 240, 240);
+
+// A control that fills itself with one colour and writes down what reaches it.
+class Probe : public TControl {
+ public:
+  Probe(std::string name, Color color, std::vector<std::string>& log) : color_(color), log_(log) {
+    SetName(std::move(name));
+  }
+
+  bool focusable = false;
+  bool wants_arrows = false;
+  Rect last_clip;
+  int paints = 0;
+
+  void SetColor(Color color) { color_ = color; }
+
+  bool CanFocus() const override { return focusable; }
+  bool WantsArrowKeys() const override { return wants_arrows; }
+  void Paint(graphics::Canvas& canvas) override {
+    ++paints;
+    last_clip = canvas.Clip();
+    canvas.FillRect(BoundsRect(), color_);
+  }
+  void MouseDown(const MouseEvent& e) override { Log("down", e); }
+  void MouseUp(const MouseEvent& e) override { Log("up", e); }
+  void MouseMove(const MouseEvent& e) override {
+    Log("move", e);
+    Invalidate();
+  }
+  void MouseEnter() override { log_.push_back(Name() + " enter"); }
+  void MouseLeave() override { log_.push_back(Name() + " leave"); }
+  void CaptureLost() override { log_.push_back(Name() + " capture lost"); }
+  bool KeyDown(const KeyEvent& e) override {
+    log_.push_back(Name() + " key " + std::to_string(static_cast<int>(e.key)));
+    return true;
+  }
+  bool KeyUp(const KeyEvent& e) override {
+    log_.push_back(Name() + " key up " + std::to_string(static_cast<int>(e.key)));
+    return true;
+  }
+  void TextInput(const std::string& text) override { log_.push_back(Name() + " text " + text); }
+  void FocusEnter(FocusReason reason) override {
+    log_.push_back(Name() + " focus " + std::to_string(static_cast<int>(reason)));
+  }
+  void FocusExit() override { log_.push_back(Name() + " blur"); }
+
+ private:
+  void Log(const char* what, const MouseEvent& e) {
+    log_.push_back(Name() + " " + what + " " + std::to_string(e.x) + "," + std::to_string(e.y));
+  }
+
+  Color color_;
+  std::vector<std::string>& log_;
+};
+
+std::string Reason(FocusReason reason) { return std::to_string(static_cast<int>(reason)); }
+
+// A 100 x 80 window with controls added by each test.
+class FormTest : public ::testing::Test {
+ protected:
+  FormTest() : form_(*harness_.app) { form_.SetClientSize(100, 80); }
+
+  Probe* Add(const std::string& name, Color color, Rect bounds) {
+    auto probe = std::make_unique<Probe>(name, color, log_);
+    probe->SetBounds(bounds);
+    return static_cast<Probe*>(form_.AddControl(std::move(probe)));
+  }
+
+  // Makes the window, shows it and handles what that sets off.
+  void Open() {
+    form_.CreateWindowHandle();
+    form_.Show();
+    harness_.app->ProcessMessages();
+    log_.clear();
+  }
+
+  bool Logged(const std::string& entry) const {
+    return std::find(log_.begin(), log_.end(), entry) != log_.end();
+  }
+  platform::WindowId Id() const { return form_.Window()->Id(); }
+  const platform::HeadlessWindowState& State() { return harness_.headless().WindowState(Id()); }
+  Color FramePixel(int x, int y) {
+    return State().frame[static_cast<std::size_t>(y) * State().frame_width + x];
+  }
+  void Process() { harness_.app->ProcessMessages(); }
+
+  AppHarness harness_;
+  TForm form_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(FormTest, PaintsBackgroundThenControlsInOrderAndEmptyPictureBoxesShowWhatIsBeneath) {
+  Add("a", kRed, Rect::FromSize(10, 10, 40, 40));
+  Add("b", kBlue, Rect::FromSize(30, 30, 40, 40));
+  auto image = std::make_unique<TImage>();
+  image->SetBounds(Rect::FromSize(35, 35, 20, 20));
+  image->SetStretch(true);
+  form_.AddControl(std::move(image));
+  Open();
+
+  EXPECT_EQ(State().frame_count, 1);
+  EXPECT_EQ(State().frame_width, 100);
+  EXPECT_EQ(State().frame_height, 80);
+  EXPECT_EQ(FramePixel(5, 5), kFace);
+  EXPECT_EQ(FramePixel(15, 15), kRed);
+  EXPECT_EQ(FramePixel(32, 32), kBlue);  // b lies over a
+  EXPECT_EQ(FramePixel(40, 40), kBlue);  // the empty picture box draws nothing
+  EXPECT_EQ(FramePixel(99, 79), kFace);
+}
+
+TEST_F(FormTest, RepaintsOnlyTheMarkedAreaEachControlClippedToIt) {
+  Probe* a = Add("a", kRed, Rect::FromSize(10, 10, 40, 40));
+  Probe* b = Add("b", kBlue, Rect::FromSize(60, 10, 20, 20));
+  Open();
+  const int b_paints = b->paints;
+
+  a->SetColor(kGreen);
+  form_.InvalidateRect(Rect::FromSize(5, 5, 15, 15));
+  Process();
+  EXPECT_EQ(State().frame_count, 2);
+  EXPECT_EQ(a->last_clip, Rect::FromSize(10, 10, 10, 10));
+  EXPECT_EQ(b->paints, b_paints);         // b doesn't meet the area
+  EXPECT_EQ(FramePixel(12, 12), kGreen);  // inside the area
+  EXPECT_EQ(FramePixel(25, 25), kRed);    // a, outside the area: left as it was
+  EXPECT_EQ(FramePixel(6, 6), kFace);
+}
+
+TEST_F(FormTest, PaintsOnceAfterTheQueueIsDrainedAndNotAtAllWhenNothingIsMarked) {
+  Probe* a = Add("a", kRed, Rect::FromSize(10, 10, 40, 40));
+  Open();
+  const int paints = a->paints;
+  for (int i = 0; i < 5; ++i) harness_.headless().PushMouseMove(Id(), 20 + i, 20);
+  // Every move marks the control; the five marks make one paint.
+  Process();
+  EXPECT_EQ(a->paints, paints + 1);
+  EXPECT_EQ(State().frame_count, 2);
+  Process();
+  EXPECT_EQ(a->paints, paints + 1);
+  EXPECT_EQ(State().frame_count, 2);
+  // An exposure presents the canvas again without painting it.
+  platform::Event exposed;
+  exposed.type = platform::Event::Type::kExposed;
+  exposed.window = Id();
+  harness_.headless().Push(exposed);
+  Process();
+  EXPECT_EQ(a->paints, paints + 1);
+  EXPECT_EQ(State().frame_count, 3);
+}
+
+TEST_F(FormTest, MouseGoesToTheTopmostControlThatTakesItAndStaysWhileAButtonIsHeld) {
+  Add("a", kRed, Rect::FromSize(10, 10, 40, 40));
+  Add("b", kBlue, Rect::FromSize(30, 30, 40, 40));
+  auto image = std::make_unique<TImage>();
+  image->SetBounds(Rect::FromSize(0, 0, 100, 80));  // over everything, transparent to the mouse
+  form_.AddControl(std::move(image));
+  Open();
+  auto& h = harness_.headless();
+
+  h.PushMouseMove(Id(), 15, 15);
+  h.PushMouseMove(Id(), 35, 35);
+  h.PushMouseDown(Id(), 35, 35);
+  h.PushMouseMove(Id(), 12, 12);  // off b, over a: b keeps the mouse
+  h.PushMouseUp(Id(), 12, 12);    // the release reaches b, then a is under the pointer
+  h.PushMouseMove(Id(), 90, 70);
+  Process();
+  EXPECT_EQ(log_, (std::vector<std::string>{"a enter", "a move 5,5", "a leave", "b enter",
+                                            "b move 5,5", "b down 5,5", "b move -18,-18",
+                                            "b up -18,-18", "b leave", "a enter", "a leave"}));
+  EXPECT_EQ(form_.CaptureControl(), nullptr);
+}
+
+TEST_F(FormTest, LosingTheFocusWithAButtonHeldEndsTheCapture) {
+  Add("a", kRed, Rect::FromSize(10, 10, 40, 40));
+  Open();
+  harness_.headless().PushMouseDown(Id(), 20, 20);
+  Process();
+  EXPECT_EQ(form_.CaptureControl(), form_.Controls()[0].get());
+  harness_.headless().DeactivateByUser();
+  harness_.headless().PushMouseUp(Id(), 20, 20);
+  Process();
+  EXPECT_EQ(form_.CaptureControl(), nullptr);
+  EXPECT_TRUE(Logged("a capture lost"));
+}
+
+class FocusTest : public FormTest {
+ protected:
+  void SetUp() override {
+    second_ = Add("second", kRed, Rect::FromSize(0, 0, 10, 10));
+    second_->focusable = true;
+    second_->SetTabOrder(1);
+    Add("plain", kRed, Rect::FromSize(10, 0, 10, 10));  // can't take the focus
+    first_ = Add("first", kRed, Rect::FromSize(20, 0, 10, 10));
+    first_->focusable = true;
+    first_->SetTabOrder(0);
+    arrows_ = Add("arrows", kRed, Rect::FromSize(30, 0, 10, 10));
+    arrows_->focusable = true;
+    arrows_->wants_arrows = true;
+    arrows_->SetTabOrder(2);
+  }
+
+  // Moves the focus by key and gives back the control that has it.
+  TControl* AfterKey(Key key, std::uint8_t modifiers = 0) {
+    harness_.headless().PushKey(key, modifiers);
+    Process();
+    return form_.FocusedControl();
+  }
+
+  Probe* first_ = nullptr;
+  Probe* second_ = nullptr;
+  Probe* arrows_ = nullptr;
+};
+
+TEST_F(FocusTest, FirstActivationFocusesTheFirstControlInTabOrder) {
+  form_.CreateWindowHandle();
+  form_.Show();
+  Process();
+  EXPECT_EQ(form_.FocusedControl(), first_);
+  EXPECT_EQ(log_, (std::vector<std::string>{"first focus " + Reason(FocusReason::kActivation)}));
+}
+
+TEST_F(FocusTest, TabAndShiftTabWalkTheTabOrderBothWaysWrapping) {
+  Open();
+  EXPECT_EQ(AfterKey(Key::kTab), second_);
+  EXPECT_EQ(AfterKey(Key::kTab), arrows_);
+  EXPECT_EQ(AfterKey(Key::kTab), first_);
+  EXPECT_EQ(AfterKey(Key::kTab, platform::kShift), arrows_);
+  EXPECT_EQ(AfterKey(Key::kTab, platform::kShift), second_);
+  EXPECT_TRUE(Logged("second focus " + Reason(FocusReason::kBackTab)));
+  // With Ctrl or Alt, Tab is an ordinary key for the focused control.
+  EXPECT_EQ(AfterKey(Key::kTab, platform::kCtrl), second_);
+  EXPECT_EQ(AfterKey(Key::kTab, platform::kAlt), second_);
+  EXPECT_EQ(log_.back(), "second key up " + std::to_string(static_cast<int>(Key::kTab)));
+}
+
+TEST_F(FocusTest, ArrowKeysMoveTheFocusUnlessTheFocusedControlWantsThem) {
+  Open();
+  EXPECT_EQ(AfterKey(Key::kRight), second_);  // Right and Down: the next control
+  EXPECT_TRUE(Logged("second focus " + Reason(FocusReason::kArrowKey)));
+  EXPECT_EQ(AfterKey(Key::kLeft), first_);
+  EXPECT_EQ(AfterKey(Key::kUp), arrows_);  // Left and Up: the previous, wrapping
+  // The control that wants arrows gets them; they move nothing.
+  log_.clear();
+  for (Key key : {Key::kUp, Key::kDown, Key::kLeft, Key::kRight}) {
+    EXPECT_EQ(AfterKey(key), arrows_);
+  }
+  EXPECT_EQ(log_.size(), 8u);  // four downs and four ups
+  EXPECT_EQ(log_.front(), "arrows key " + std::to_string(static_cast<int>(Key::kUp)));
+  EXPECT_EQ(AfterKey(Key::kTab), first_);
+  EXPECT_EQ(AfterKey(Key::kDown), second_);
+}
+
+TEST_F(FocusTest, KeysAndTextGoToTheFocusedControlOnly) {
+  Open();
+  harness_.headless().PushKey(Key::kReturn);
+  harness_.headless().PushText("7");
+  Process();
+  const std::string enter = std::to_string(static_cast<int>(Key::kReturn));
+  EXPECT_EQ(log_, (std::vector<std::string>{"first key " + enter, "first key up " + enter,
+                                            "first text 7"}));
+}
+
+TEST_F(FocusTest, ReactivationGivesTheFocusBackToTheControlThatHadIt) {
+  Open();
+  AfterKey(Key::kTab);
+  ASSERT_EQ(form_.FocusedControl(), second_);
+  log_.clear();
+  harness_.headless().DeactivateByUser();
+  Process();
+  EXPECT_EQ(form_.FocusedControl(), nullptr);
+  EXPECT_FALSE(form_.Active());
+  form_.Window()->Raise();
+  Process();
+  EXPECT_EQ(form_.FocusedControl(), second_);
+  EXPECT_EQ(log_, (std::vector<std::string>{"second blur",
+                                            "second focus " + Reason(FocusReason::kActivation)}));
+}
+
+TEST_F(FormTest, ResizingMovesNothingAndCutsOffWhatDoesNotFit) {
+  Probe* a = Add("a", kRed, Rect::FromSize(40, 30, 40, 40));
+  Open();
+  harness_.headless().ResizeByUser(Id(), 60, 50);
+  Process();
+  EXPECT_EQ(form_.ClientWidth(), 60);
+  EXPECT_EQ(State().frame_width, 60);
+  EXPECT_EQ(State().frame_height, 50);
+  EXPECT_EQ(a->BoundsRect(), Rect::FromSize(40, 30, 40, 40));
+  EXPECT_EQ(FramePixel(59, 49), kRed);
+  harness_.headless().ResizeByUser(Id(), 200, 150);
+  Process();
+  EXPECT_EQ(a->BoundsRect(), Rect::FromSize(40, 30, 40, 40));
+  EXPECT_EQ(FramePixel(79, 69), kRed);
+  EXPECT_EQ(FramePixel(80, 70), kFace);
+  EXPECT_EQ(FramePixel(199, 149), kFace);
+}
+
+}  // namespace
+}  // namespace ui
