@@ -153,8 +153,44 @@ void BM_RepaintPixman(benchmark::State& state) {
   SetCounters(state, dpi);
 }
 
+// One box alone, to see where a repaint's time goes: arguments dpi, box index.
+void BM_BoxOurs(benchmark::State& state) {
+  const int dpi = static_cast<int>(state.range(0));
+  const std::size_t i = static_cast<std::size_t>(state.range(1));
+  const png::Image& picture = Pictures()[i];
+  Canvas canvas(kClientWidth * dpi / 96, kClientHeight * dpi / 96, graphics::Rgb(240, 240, 240));
+  const Rect r = Scaled(kBoxes[i].rect_96, dpi);
+  for (auto _ : state) {
+    canvas.DrawImage(picture, r);
+    benchmark::DoNotOptimize(canvas.Data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["box_px"] = static_cast<double>(r.Width()) * r.Height();
+}
+
+void BM_BoxPixman(benchmark::State& state) {
+  const int dpi = static_cast<int>(state.range(0));
+  const std::size_t i = static_cast<std::size_t>(state.range(1));
+  const int width = kClientWidth * dpi / 96;
+  const int height = kClientHeight * dpi / 96;
+  std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height, 0xFFF0F0F0u);
+  PixmanImage canvas(
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, target.data(), width * 4));
+  const Rect r = Scaled(kBoxes[i].rect_96, dpi);
+  const PixmanPicture source = MakePixmanPicture(Pictures()[i], r);
+  for (auto _ : state) {
+    pixman_image_composite32(source.op, source.image.get(), nullptr, canvas.get(), 0, 0, 0, 0,
+                             r.left, r.top, r.Width(), r.Height());
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["box_px"] = static_cast<double>(r.Width()) * r.Height();
+}
+
 BENCHMARK(BM_RepaintOurs)->Arg(96)->Arg(192)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintPixman)->Arg(96)->Arg(192)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoxOurs)->ArgsProduct({{96, 192}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoxPixman)->ArgsProduct({{96, 192}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // Prints the usual console table, then our time against pixman's for each density.
 class RatioReporter : public benchmark::ConsoleReporter {

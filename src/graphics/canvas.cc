@@ -255,48 +255,59 @@ void Canvas::DrawImage(const png::Image& image, const Rect& dest) {
 
   const int n = area.Width();
   const png::TPngTransparencyMode mode = image.transparency;
+  // When the columns map one to one (a picture drawn at its own width) and its bytes are
+  // already in the canvas's order, rows are used straight from the picture.
+  const bool direct_rows =
+      w == static_cast<std::uint32_t>(dest.Width()) && image.order == png::PixelOrder::kBgra;
   // All working memory is had before the first pixel changes, so a failure leaves the
   // canvas as it was.
-  std::vector<std::uint32_t> column_map = AllocateWorkingMemory<std::uint32_t>(n);
-  std::vector<Color> stretched_row = AllocateWorkingMemory<Color>(mode == png::ptmNone ? 0 : n);
+  std::vector<std::uint32_t> column_map = AllocateWorkingMemory<std::uint32_t>(direct_rows ? 0 : n);
+  std::vector<Color> stretched_row =
+      AllocateWorkingMemory<Color>(direct_rows || mode == png::ptmNone ? 0 : n);
 
   // The mapping is anchored at dest's corner, not at the clip's: a clipped draw shows
   // exactly the pixels the whole draw would show there.
-  Stepper column(area.left - dest.left, w, dest.Width());
-  for (int k = 0; k < n; ++k, column.Next()) column_map[k] = column.Value();
+  const int first_column = area.left - dest.left;
+  if (!direct_rows) {
+    Stepper column(first_column, w, dest.Width());
+    for (int k = 0; k < n; ++k, column.Next()) column_map[k] = column.Value();
+  }
 
   const std::uint8_t* pixels = image.pixels.data();
   const std::size_t stride = static_cast<std::size_t>(w) * 4;
   Stepper row(area.top - dest.top, h, dest.Height());
   std::uint32_t previous_source_row = h;  // none yet
   const Color* previous_row = nullptr;
+  const Color* stretched = nullptr;
   for (int y = area.top; y < area.bottom; ++y, row.Next()) {
     const std::uint32_t source_row = row.Value();
     const bool repeated = source_row == previous_source_row;
     Color* out = Row(y) + area.left;
     const std::uint8_t* source = pixels + source_row * stride;
+    if (direct_rows) {
+      stretched =
+          reinterpret_cast<const Color*>(source + static_cast<std::size_t>(first_column) * 4);
+    } else if (!repeated && mode != png::ptmNone) {
+      GatherRow(source, image.order, column_map.data(), n, stretched_row.data(),
+                Opacity::kKeepAlpha);
+      stretched = stretched_row.data();
+    }
     switch (mode) {
       case png::ptmNone:
         // Enlarged pictures repeat rows; the row just drawn is the same, so copy it.
         if (repeated) {
           std::memcpy(out, previous_row, static_cast<std::size_t>(n) * sizeof(Color));
+        } else if (direct_rows) {
+          CopyRowOpaque(out, stretched, n);
         } else {
           GatherRow(source, image.order, column_map.data(), n, out, Opacity::kForceOpaque);
         }
         break;
       case png::ptmBit:
-        if (!repeated) {
-          GatherRow(source, image.order, column_map.data(), n, stretched_row.data(),
-                    Opacity::kKeepAlpha);
-        }
-        MaskedCopyRow(out, stretched_row.data(), n);
+        MaskedCopyRow(out, stretched, n);
         break;
       case png::ptmPartial:
-        if (!repeated) {
-          GatherRow(source, image.order, column_map.data(), n, stretched_row.data(),
-                    Opacity::kKeepAlpha);
-        }
-        BlendRow(out, stretched_row.data(), n);
+        BlendRow(out, stretched, n);
         break;
     }
     previous_source_row = source_row;

@@ -17,6 +17,14 @@ inline Color LoadPixel(const std::uint8_t* p) {
   return c;
 }
 
+// Rows handed to the row operations may be a picture's own bytes; reading them through
+// memcpy is valid whatever type the storage has.
+inline Color LoadColor(const Color* p) {
+  Color c;
+  std::memcpy(&c, p, sizeof c);
+  return c;
+}
+
 // RGBA in memory reads as 0xAABBGGRR; swapping red and blue gives 0xAARRGGBB.
 constexpr Color SwapRedBlue(Color c) {
   return (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
@@ -24,7 +32,22 @@ constexpr Color SwapRedBlue(Color c) {
 
 template <bool kSwap, bool kOpaque>
 void GatherRowT(const std::uint8_t* src_row, const std::uint32_t* map, int n, Color* out) {
-  for (int k = 0; k < n; ++k) {
+  int k = 0;
+#ifdef __SSE2__
+  if constexpr (!kSwap) {
+    // Four independent loads per store keep the loads in flight together.
+    const __m128i alpha = _mm_set1_epi32(kOpaque ? static_cast<int>(kAlphaMask) : 0);
+    for (; k + 4 <= n; k += 4) {
+      const __m128i v = _mm_set_epi32(
+          static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 3]) * 4)),
+          static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 2]) * 4)),
+          static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 1]) * 4)),
+          static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k]) * 4)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(v, alpha));
+    }
+  }
+#endif
+  for (; k < n; ++k) {
     Color c = LoadPixel(src_row + static_cast<std::size_t>(map[k]) * 4);
     if constexpr (kSwap) c = SwapRedBlue(c);
     if constexpr (kOpaque) c |= kAlphaMask;
@@ -66,7 +89,7 @@ void GatherRow(const std::uint8_t* src_row, png::PixelOrder order, const std::ui
 
 void BlendRowScalar(Color* dst, const Color* src, int n) {
   for (int k = 0; k < n; ++k) {
-    const Color s = src[k];
+    const Color s = LoadColor(src + k);
     const std::uint32_t a = s >> 24;
     if (a == 255) {
       dst[k] = s;
@@ -113,8 +136,21 @@ void BlendRow(Color* dst, const Color* src, int n) {
 
 void MaskedCopyRowScalar(Color* dst, const Color* src, int n) {
   for (int k = 0; k < n; ++k) {
-    if ((src[k] & kAlphaMask) != 0) dst[k] = src[k] | kAlphaMask;
+    const Color s = LoadColor(src + k);
+    if ((s & kAlphaMask) != 0) dst[k] = s | kAlphaMask;
   }
+}
+
+void CopyRowOpaque(Color* dst, const Color* src, int n) {
+  int k = 0;
+#ifdef __SSE2__
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaMask));
+  for (; k + 4 <= n; k += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm_or_si128(s, alpha));
+  }
+#endif
+  for (; k < n; ++k) dst[k] = LoadColor(src + k) | kAlphaMask;
 }
 
 void MaskedCopyRow(Color* dst, const Color* src, int n) {

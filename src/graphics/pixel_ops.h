@@ -36,6 +36,12 @@ enum class Opacity : std::uint8_t { kKeepAlpha, kForceOpaque };
 void GatherRow(const std::uint8_t* src_row, png::PixelOrder order, const std::uint32_t* map, int n,
                Color* out, Opacity opacity);
 
+// In the row operations below `src` may point into a picture's pixel bytes (BGRA order,
+// 0xAARRGGBB as little-endian words); it is read without regard to alignment.
+
+// dst[k] = src[k] made opaque.
+void CopyRowOpaque(Color* dst, const Color* src, int n);
+
 // dst[k] = src[k] laid over dst[k] by BlendPixel. BlendRow uses SSE2 where the compiler
 // targets it; both give identical results.
 void BlendRow(Color* dst, const Color* src, int n);

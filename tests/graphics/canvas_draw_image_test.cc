@@ -168,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          StretchCase{145, 89, 290, 178},   // doubled
                                          StretchCase{3, 2, 7, 5}, StretchCase{7, 5, 3, 2},
                                          StretchCase{1, 1, 5, 4}, StretchCase{5, 4, 1, 1},
-                                         StretchCase{2, 9, 11, 3}, StretchCase{4000, 1, 3, 1}),
+                                         StretchCase{2, 9, 11, 3}, StretchCase{4000, 1, 3, 1},
+                                         StretchCase{5, 40, 5, 7},  // columns one to one
+                                         StretchCase{6, 3, 6, 10}),
                        ::testing::Values(ptmNone, ptmBit, ptmPartial)));
 
 TEST(DrawImageTest, ClipLimitsTheDrawingWithoutShiftingTheMapping) {
@@ -176,7 +178,8 @@ TEST(DrawImageTest, ClipLimitsTheDrawingWithoutShiftingTheMapping) {
   const Rect clips[] = {Rect::FromSize(9, 6, 5, 7), Rect::FromSize(0, 0, 6, 40),
                         Rect::FromSize(20, 15, 30, 30), Rect::FromSize(11, 0, 1, 40)};
   for (auto mode : {ptmNone, ptmBit, ptmPartial}) {
-    for (const auto& [w, h] : {std::pair{7u, 5u}, std::pair{61u, 40u}}) {
+    // Enlarged, shrunk, and at the box's own size (whose rows are used as they are).
+    for (const auto& [w, h] : {std::pair{7u, 5u}, std::pair{61u, 40u}, std::pair{23u, 17u}}) {
       const png::Image image = MakeImage(w, h, mode, [&](std::uint32_t x, std::uint32_t y) {
         const std::uint32_t a = mode == ptmNone ? 255 : (x + y) % 3 == 0 ? 0 : 200;
         return (a << 24) | (CoordinateColor(x, y) & 0xFFFFFF);
@@ -252,14 +255,17 @@ TEST(DrawImageTest, RgbaOrderDrawsTheSameColours) {
   const auto pixel = [](std::uint32_t x, std::uint32_t y) {
     return ((x * 60 + y * 10) << 24) | (CoordinateColor(x, y) & 0xFFFFFF);
   };
-  for (auto mode : {ptmNone, ptmPartial}) {
-    Canvas bgra(9, 7, Rgb(40, 80, 120));
-    Canvas rgba(9, 7, Rgb(40, 80, 120));
-    bgra.DrawImage(MakeImage(4, 3, mode, pixel), Rect::FromSize(0, 0, 9, 7));
-    rgba.DrawImage(MakeImage(4, 3, mode, pixel, png::PixelOrder::kRgba),
-                   Rect::FromSize(0, 0, 9, 7));
-    for (int y = 0; y < 7; ++y) {
-      for (int x = 0; x < 9; ++x) ASSERT_EQ(rgba.Pixel(x, y), bgra.Pixel(x, y));
+  for (auto mode : {ptmNone, ptmBit, ptmPartial}) {
+    for (int width : {9, 4}) {  // stretched, and at the picture's own width
+      Canvas bgra(9, 7, Rgb(40, 80, 120));
+      Canvas rgba(9, 7, Rgb(40, 80, 120));
+      bgra.DrawImage(MakeImage(4, 3, mode, pixel), Rect::FromSize(0, 0, width, 7));
+      rgba.DrawImage(MakeImage(4, 3, mode, pixel, png::PixelOrder::kRgba),
+                     Rect::FromSize(0, 0, width, 7));
+      for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 9; ++x) ASSERT_EQ(rgba.Pixel(x, y), bgra.Pixel(x, y));
+      }
+      EXPECT_NE(bgra.Pixel(width - 1, 6), Rgb(40, 80, 120));  // something was drawn
     }
   }
 }
