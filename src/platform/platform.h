@@ -91,7 +91,7 @@ class Window {
   virtual void Raise() = 0;  // bring to front and give the keyboard focus
   virtual void SetTitle(const std::string& title) = 0;
   virtual void SetIcon(const std::vector<IconImage>& images) = 0;
-  // Inner area in pixels.
+  // Inner area in pixels. A kResized follows when the size changes.
   virtual void SetClientSize(int width, int height) = 0;
   virtual void GetClientSize(int& width, int& height) const = 0;
   // Outer bounds in desktop coordinates, frame included where the system reports it.
