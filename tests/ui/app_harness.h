@@ -20,6 +20,9 @@ class RecordingPlatform final : public platform::Platform {
   }
   std::optional<platform::Event> WaitEvent(int timeout_ms) override {
     waits.push_back(timeout_ms);
+    if (quit_when_idle && timeout_ms < 0 && headless.PendingEventCount() == 0) {
+      return platform::Event{};  // kQuit
+    }
     return headless.WaitEvent(timeout_ms);
   }
   std::uint64_t NowMs() override { return headless.NowMs(); }
@@ -35,6 +38,9 @@ class RecordingPlatform final : public platform::Platform {
   // Declared before anything that could hold its windows.
   platform::HeadlessPlatform headless;
   std::vector<int> waits;
+  // A wait without a timeout that finds nothing queued ends the loop: the script is done
+  // and no timer is left to fire.
+  bool quit_when_idle = false;
 };
 
 // An application on a recording headless platform.
