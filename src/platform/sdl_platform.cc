@@ -98,6 +98,14 @@ SdlPlatform::SdlPlatform() {
   // second at start, tens of megabytes, and milliseconds a frame for a canvas we have
   // already drawn.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL's defaults suit games; a desktop application behaves like the desktop's others:
+  // the screen saver runs as usual, the compositor draws our windows like any other, a
+  // click that activates a window also reaches it, and closing the last window is a
+  // request to that window, which the application answers, rather than a quit.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw PlatformError(SdlError("Cannot open the display"));
   // Without a display SDL falls back to drivers that draw nowhere. Those are for tests
   // that ask for them by name.

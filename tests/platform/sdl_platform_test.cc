@@ -3,6 +3,7 @@
 
 #include "platform/sdl_platform.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 // After GoogleTest, whose names Xlib's macros would replace.
 #include <X11/XKBlib.h>
@@ -302,6 +303,29 @@ TEST_F(SdlPlatformTest, ReportsAChangeOfTheDesktopsDensity) {
   ASSERT_TRUE(WaitFor(Type::kDensityChanged, window.Id()));
   EXPECT_EQ(platform_->PixelsPerInch(0), 96);
 }
+
+TEST_F(SdlPlatformTest, ClosingTheLastWindowIsARequestNotAQuit) {
+  Window& window = NewWindow("close", 50, 50);
+  window.Show();
+  ASSERT_TRUE(WaitFor(Type::kExposed, window.Id()));
+  // What a window manager sends when the user closes the window.
+  const ::Window x_window = FindXWindow("close");
+  ASSERT_NE(x_window, 0u);
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = x_window;
+  message.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x_, x_window, False, NoEventMask, &message);
+  XFlush(x_);
+
+  EXPECT_TRUE(WaitFor(Type::kCloseRequested, window.Id()));
+  EXPECT_FALSE(ArrivesWithin(Type::kQuit, 300));
+}
+
+TEST_F(SdlPlatformTest, LeavesTheScreenSaverAlone) { EXPECT_TRUE(SDL_IsScreenSaverEnabled()); }
 
 TEST_F(SdlPlatformTest, TerminateInterruptAndHangUpAskToQuit) {
   NewWindow("signals", 50, 50).Show();
