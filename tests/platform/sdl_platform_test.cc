@@ -281,6 +281,12 @@ TEST_F(SdlPlatformTest, ReportsEveryChangeOfSize) {
   window.GetClientSize(width, height);
   EXPECT_EQ(width, 910);
   EXPECT_EQ(height, 740);
+
+  // The whole of the larger area shows the next frame.
+  const std::vector<std::uint32_t> canvas(910 * 740, 0xFF204060);
+  window.Present(canvas.data(), 910, 740, 910 * 4);
+  EXPECT_EQ(Screenshot(FindXWindow("size"), 910, 740),
+            std::vector<std::uint32_t>(910 * 740, 0x204060));
 }
 
 TEST_F(SdlPlatformTest, ReportsAChangeOfTheDesktopsDensity) {
