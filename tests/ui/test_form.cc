@@ -6,8 +6,8 @@
 
 namespace ui::testing_support {
 
-std::string PictureData(std::uint32_t width, std::uint32_t height,
-                        const std::vector<std::uint32_t>& pixels) {
+std::vector<std::uint8_t> PictureBlock(std::uint32_t width, std::uint32_t height,
+                                       const std::vector<std::uint32_t>& pixels) {
   png_builder::RawPicture raw;
   raw.width = width;
   raw.height = height;
@@ -16,7 +16,12 @@ std::string PictureData(std::uint32_t width, std::uint32_t height,
   std::vector<std::uint8_t> block = {9, 'T', 'P', 'n', 'g', 'I', 'm', 'a', 'g', 'e'};
   const png_builder::Bytes file = png_builder::PngBuilder::Simple(raw, 8, 2);
   block.insert(block.end(), file.begin(), file.end());
+  return block;
+}
 
+std::string PictureData(std::uint32_t width, std::uint32_t height,
+                        const std::vector<std::uint32_t>& pixels) {
+  const std::vector<std::uint8_t> block = PictureBlock(width, height, pixels);
   std::string text = "{";
   for (std::size_t i = 0; i < block.size(); ++i) {
     if (i % 32 == 0) text += "\n      ";

@@ -14,8 +14,10 @@
 namespace ui::testing_support {
 
 // A stored picture block (the kind's name, then the file) for a PNG of `width` x `height`
-// opaque RGB pixels given as 0xRRGGBB, row by row, written as the description's hex
-// lines.
+// opaque RGB pixels given as 0xRRGGBB, row by row.
+std::vector<std::uint8_t> PictureBlock(std::uint32_t width, std::uint32_t height,
+                                       const std::vector<std::uint32_t>& pixels);
+// The same block written as the description's hex lines.
 std::string PictureData(std::uint32_t width, std::uint32_t height,
                         const std::vector<std::uint32_t>& pixels);
 
