@@ -50,44 +50,57 @@ std::string NoDisplayMessage() {
 }
 
 #if !defined(_WIN32)
-struct sigaction previous_hangup_action;
-bool hangup_handler_installed = false;
+// Signals that end the application the way SIGTERM does, besides SIGTERM itself.
+struct ForwardedSignal {
+  int number;
+  // A shell without job control starts background programs with SIGINT ignored. A window
+  // on the screen is no background job, so an interrupt ends it all the same. A hang-up
+  // that was ignored on purpose (nohup) stays ignored.
+  bool even_when_ignored;
+  struct sigaction previous;
+  bool installed;
+};
+ForwardedSignal forwarded_signals[] = {{SIGHUP, false, {}, false}, {SIGINT, true, {}, false}};
 
-// A hang-up ends the application the way SIGTERM does: SDL's handler of SIGTERM only
-// notes the signal, and the wait it interrupts then delivers SDL_QUIT. raise() is safe
-// in a signal handler, SDL_PushEvent is not.
-void OnHangup(int) { raise(SIGTERM); }
+// SDL's handler of SIGTERM only notes the signal, and the wait that the signal interrupts
+// then delivers SDL_QUIT. raise() is safe in a signal handler; SDL_PushEvent is not.
+void ForwardAsTerminate(int) { raise(SIGTERM); }
 
-bool HasPlainHandler(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  if (sigaction(signal_number, nullptr, &action) != 0) return false;
-  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == handler;
-}
-
-void InstallHangupHandler() {
-  // Only when SIGHUP still has its default (a launcher such as nohup may have chosen to
-  // ignore it) and SDL has taken SIGTERM over (it leaves it alone when SIGTERM was
-  // ignored or SDL_HINT_NO_SIGNAL_HANDLERS is set).
+bool SdlHandlesTerminate() {
+  // SDL leaves SIGTERM alone when it was ignored or SDL_HINT_NO_SIGNAL_HANDLERS is set.
   struct sigaction term {};
-  if (sigaction(SIGTERM, nullptr, &term) != 0 || (term.sa_flags & SA_SIGINFO) != 0 ||
-      term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN ||
-      !HasPlainHandler(SIGHUP, SIG_DFL)) {
-    return;
-  }
-  struct sigaction action {};
-  action.sa_handler = &OnHangup;
-  sigemptyset(&action.sa_mask);
-  hangup_handler_installed = sigaction(SIGHUP, &action, &previous_hangup_action) == 0;
+  return sigaction(SIGTERM, nullptr, &term) == 0 && (term.sa_flags & SA_SIGINFO) == 0 &&
+         term.sa_handler != SIG_DFL && term.sa_handler != SIG_IGN;
 }
 
-void RemoveHangupHandler() {
-  if (!hangup_handler_installed) return;
-  sigaction(SIGHUP, &previous_hangup_action, nullptr);
-  hangup_handler_installed = false;
+void InstallSignalHandlers() {
+  if (!SdlHandlesTerminate()) return;
+  for (ForwardedSignal& signal : forwarded_signals) {
+    struct sigaction current {};
+    if (sigaction(signal.number, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0) {
+      continue;
+    }
+    // Anything but the default, or an ignore that is overruled, is a handler already,
+    // SDL's for SIGINT among them.
+    const bool takes_over = current.sa_handler == SIG_DFL ||
+                            (current.sa_handler == SIG_IGN && signal.even_when_ignored);
+    if (!takes_over) continue;
+    struct sigaction action {};
+    action.sa_handler = &ForwardAsTerminate;
+    sigemptyset(&action.sa_mask);
+    signal.installed = sigaction(signal.number, &action, &signal.previous) == 0;
+  }
+}
+
+void RemoveSignalHandlers() {
+  for (ForwardedSignal& signal : forwarded_signals) {
+    if (signal.installed) sigaction(signal.number, &signal.previous, nullptr);
+    signal.installed = false;
+  }
 }
 #else
-void InstallHangupHandler() {}
-void RemoveHangupHandler() {}
+void InstallSignalHandlers() {}
+void RemoveSignalHandlers() {}
 #endif
 
 }  // namespace
@@ -137,12 +150,12 @@ SdlPlatform::SdlPlatform() {
     last_pixels_per_inch_ = x11_->PixelsPerInch();
   }
 #endif
-  InstallHangupHandler();
+  InstallSignalHandlers();
 }
 
 SdlPlatform::~SdlPlatform() {
   assert(windows_.empty() && "windows must be destroyed before their platform");
-  RemoveHangupHandler();
+  RemoveSignalHandlers();
   for (SDL_Cursor*& cursor : cursors_) {
     if (cursor != nullptr) SDL_FreeCursor(cursor);
     cursor = nullptr;

@@ -20,9 +20,10 @@ class X11Desktop;
 // The platform on SDL2, for X11 and Wayland. One may exist at a time; its windows must
 // be destroyed before it.
 //
-// Its waits block in SDL until an event arrives: nothing polls. SIGTERM and SIGINT arrive
-// as kQuit through SDL, and SIGHUP is made to take the same way. On X11 the loss of the
-// display ends the process with exit code 0.
+// Its waits block in SDL until an event arrives: nothing polls. SIGTERM, SIGINT and SIGHUP
+// arrive as kQuit (SIGINT even when the shell started the program with it ignored, SIGHUP
+// unless it was ignored on purpose). On X11 the loss of the display ends the process with
+// exit code 0.
 class SdlPlatform final : public Platform {
  public:
   // Throws PlatformError when no display can be opened, including when SDL could only

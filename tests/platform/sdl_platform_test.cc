@@ -341,6 +341,26 @@ TEST_F(SdlPlatformTest, TerminateInterruptAndHangUpAskToQuit) {
   }
 }
 
+TEST_F(SdlPlatformTest, InterruptEndsABackgroundStartButAnIgnoredHangUpStaysIgnored) {
+  // As a shell without job control starts a program in the background, and as nohup does.
+  platform_.reset();
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGHUP, SIG_IGN);
+  platform_ = std::make_unique<SdlPlatform>();
+  NewWindow("background", 50, 50).Show();
+
+  std::raise(SIGHUP);
+  EXPECT_FALSE(ArrivesWithin(Type::kQuit, 300));
+  std::raise(SIGINT);
+  EXPECT_TRUE(WaitFor(Type::kQuit));
+
+  windows_.clear();
+  platform_.reset();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+  platform_ = std::make_unique<SdlPlatform>();
+}
+
 TEST_F(SdlPlatformTest, WaitTakesItsTimeoutWhenNothingHappens) {
   while (platform_->WaitEvent(0)) {
   }
