@@ -22,7 +22,7 @@
 namespace platform {
 
 #if !DASHBOARD_PLATFORM_X11
-// Without X11 support there is no desktop to ask; the type stays incomplete and unused.
+// Built without X11 there is no desktop to ask; the member that would hold it stays null.
 class X11Desktop {};
 #endif
 
