@@ -9,6 +9,7 @@
 // icon  PNG images of one icon at several sizes, packed as an icon file (ICO) whose
 //       entries hold the PNG data.
 // raw   the file's bytes as they are.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -43,11 +44,11 @@ std::string Indentation(const std::string& text, std::size_t pos) {
 
 // The picture block as description text: "{", lines of 64 hex digits, "}".
 std::string PictureBlockText(const Bytes& png, const std::string& indent) {
-  static const char kKind[] = "TPngImage";
-  Bytes block;
-  block.push_back(sizeof(kKind) - 1);
-  block.insert(block.end(), kKind, kKind + sizeof(kKind) - 1);
-  block.insert(block.end(), png.begin(), png.end());
+  const std::string kind = "TPngImage";
+  Bytes block(1 + kind.size() + png.size());
+  block[0] = static_cast<std::uint8_t>(kind.size());
+  std::copy(kind.begin(), kind.end(), block.begin() + 1);
+  std::copy(png.begin(), png.end(), block.begin() + 1 + kind.size());
   static const char kHex[] = "0123456789ABCDEF";
   std::string out = "{";
   for (std::size_t i = 0; i < block.size(); ++i) {

@@ -1,0 +1,32 @@
+// The main program of the dashboard.
+#include <exception>
+
+#include "app/start_up.h"
+#include "app/unit2.h"
+#include "ui/application.h"
+#include "ui/last_resort.h"
+
+namespace {
+
+// The main sequence: the whole of what the program itself does.
+void MainSequence() {
+  ui::Application->Initialize();
+  ui::Application->MainFormOnTaskBar = true;
+  ui::Application->CreateForm(Form2);
+  ui::Application->Run();
+}
+
+}  // namespace
+
+int main() {
+  // A failure that escapes the main sequence means the main window couldn't be built:
+  // it is reported as a last resort and the program ends with exit code 1.
+  try {
+    app::StartUp();
+    MainSequence();
+  } catch (const std::exception& failure) {
+    ui::ShowLastResortError(ui::Application->PlatformOrNull(), failure);
+    return 1;
+  }
+  return 0;
+}
