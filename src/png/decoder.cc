@@ -35,6 +35,7 @@ class StreamDecoder {
   Image Run();
 
  private:
+  Image ReadChunks();
   void ReadHeader(const ChunkHeader& chunk);
   void ReadPalette(const ChunkHeader& chunk);
   void ReadTransparency(const ChunkHeader& chunk);
@@ -54,6 +55,17 @@ class StreamDecoder {
 };
 
 Image StreamDecoder::Run() {
+  try {
+    return ReadChunks();
+  } catch (const PngError&) {
+    // Rows inflated but not yet decoded come before the fault in the stream; a fault in them
+    // is the first one met.
+    if (decoder_ != nullptr) decoder_->DecodePending();
+    throw;
+  }
+}
+
+Image StreamDecoder::ReadChunks() {
   reader_.ReadSignature();
   ChunkHeader chunk = reader_.NextChunk();
   if (!chunk.Is("IHDR")) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "png/error.h"
 #include "png/unfilter.h"
@@ -10,9 +11,10 @@ namespace png {
 
 namespace {
 
-// The window of rows the data is inflated into. Inflating several short rows per call keeps
-// zlib on its fast path; longer rows get a window of two.
-constexpr std::size_t kRowWindowBytes = 32 * 1024;
+// The ring of rows inflated into. Inflating several short rows per call keeps zlib on its
+// fast path; besides, it must hold a batch of Paeth rows, the row above them and the row
+// being inflated.
+constexpr std::size_t kRingBytes = 32 * 1024;
 
 struct Adam7Pass {
   std::uint32_t x0, y0, dx, dy;
@@ -50,9 +52,10 @@ ImageDecoder::ImageDecoder(const Header& header, const ColorInfo& info, PixelOrd
     // early never touches the memory its header claimed.
     image_.pixels.reserve(picture_bytes);
   }
-  const std::size_t widest_row = header.RowBytes(header.width);
-  zero_row_.assign(widest_row, 0);
-  ring_size_ = std::max(kRowWindowBytes, 2 * (widest_row + 1));
+  batch_rows_ = PaethBatchRows(header.FilterStride());
+  const std::size_t widest_slot = header.RowBytes(header.width) + 1;
+  zero_row_.assign(widest_slot, 0);
+  ring_size_ = std::max(kRingBytes, (batch_rows_ + 2) * widest_slot);
   ring_.reset(new std::uint8_t[ring_size_]);
   StartPass(0);
 }
@@ -62,9 +65,9 @@ void ImageDecoder::StartPass(std::size_t index) {
     ++index;
   }
   pass_index_ = index;
-  row_in_pass_ = 0;
-  slot_ = 0;
+  inflated_rows_ = 0;
   filled_ = 0;
+  decoded_rows_ = 0;
   if (index == pass_count_) {
     complete_ = true;
     return;
@@ -74,24 +77,48 @@ void ImageDecoder::StartPass(std::size_t index) {
   slot_count_ = ring_size_ / slot_size_;
 }
 
+std::size_t ImageDecoder::Room() const {
+  // The rows from the one above the next to decode up to the one being inflated share the
+  // ring's slots; the data must neither overrun them nor the pass's last row, whose
+  // successors belong to the next pass and have another size.
+  const std::size_t first_kept = decoded_rows_ == 0 ? 0 : decoded_rows_ - 1;
+  const std::size_t last_allowed =
+      std::min(first_kept + slot_count_ - 1, std::size_t{passes_[pass_index_].height} - 1);
+  if (inflated_rows_ > last_allowed) return 0;
+  const std::size_t rows =
+      std::min(last_allowed - inflated_rows_ + 1, slot_count_ - inflated_rows_ % slot_count_);
+  return rows * slot_size_ - filled_;
+}
+
 bool ImageDecoder::Feed(std::span<const std::uint8_t> data) {
   inflater_.SetInput(data);
   while (!complete_) {
-    // The row before the one being filled must survive: when filling starts over at the
-    // first slot, the last slot still holds it.
-    const std::size_t usable_slots =
-        (slot_ == 0 && row_in_pass_ > 0) ? slot_count_ - 1 : slot_count_;
-    const std::size_t offset = slot_ * slot_size_ + filled_;
-    const std::size_t rows_left = passes_[pass_index_].height - row_in_pass_;
-    // Never inflate past the end of the pass: the next pass's rows have another size.
-    const std::size_t room =
-        std::min(usable_slots * slot_size_ - offset, rows_left * slot_size_ - filled_);
+    const std::size_t room = Room();
+    if (room == 0) {
+      // The ring is full of rows waiting for a batch; decoding them makes room.
+      DecodeRows(true);
+      continue;
+    }
     std::size_t written = 0;
-    const Inflater::Status status = inflater_.Inflate(ring_.get() + offset, room, &written);
+    std::string fault;
+    const Inflater::Status status =
+        inflater_.Inflate(Slot(inflated_rows_) + filled_, room, &written, &fault);
     filled_ += written;
-    while (filled_ >= slot_size_ && !complete_) FinishRow();
-    if (complete_) break;
+    inflated_rows_ += filled_ / slot_size_;
+    filled_ %= slot_size_;
+    if (status == Inflater::Status::kDataError) {
+      DecodeRows(true);
+      Fail(ErrorCode::kCompressedData,
+           "The PNG picture is damaged: its compressed image data is invalid (" + fault + ").");
+    }
+    if (inflated_rows_ == passes_[pass_index_].height) {
+      DecodeRows(true);
+      StartPass(pass_index_ + 1);
+      continue;
+    }
+    DecodeRows(false);
     if (status == Inflater::Status::kStreamEnd) {
+      DecodeRows(true);
       Fail(ErrorCode::kImageDataTooShort,
            "The PNG picture is damaged: its image data ends before the picture is complete.");
     }
@@ -101,38 +128,56 @@ bool ImageDecoder::Feed(std::span<const std::uint8_t> data) {
   return true;
 }
 
-void ImageDecoder::FinishRow() {
-  std::uint8_t* slot = ring_.get() + slot_ * slot_size_;
-  const std::uint8_t* previous =
-      row_in_pass_ == 0 ? zero_row_.data()
-                        : ring_.get() + ((slot_ == 0 ? slot_count_ : slot_) - 1) * slot_size_ + 1;
-  if (!Unfilter(slot[0], slot + 1, previous, row_bytes_, header_.FilterStride())) {
+void ImageDecoder::DecodeRows(bool all) {
+  const std::size_t batch = batch_rows_;
+  while (decoded_rows_ < inflated_rows_) {
+    const std::size_t row = decoded_rows_;
+    const std::size_t waiting = inflated_rows_ - row;
+    if (batch > 1 && Slot(row)[0] == kFilterPaeth) {
+      bool run = waiting >= batch;
+      for (std::size_t i = 1; run && i < batch; ++i) run = Slot(row + i)[0] == kFilterPaeth;
+      if (run) {
+        std::uint8_t* rows[16];
+        for (std::size_t i = 0; i < batch; ++i) rows[i] = Slot(row + i) + 1;
+        UnfilterPaethRows(rows, Above(row), row_bytes_, header_.FilterStride());
+        for (std::size_t i = 0; i < batch; ++i) OutputRow(row + i);
+        decoded_rows_ += batch;
+        continue;
+      }
+      // A run that may yet grow into a batch waits for the rows after it.
+      if (!all && waiting < batch) return;
+    }
+    UnfilterRow(row);
+    OutputRow(row);
+    ++decoded_rows_;
+  }
+}
+
+void ImageDecoder::UnfilterRow(std::size_t row) {
+  std::uint8_t* slot = Slot(row);
+  if (!Unfilter(slot[0], slot + 1, Above(row), row_bytes_, header_.FilterStride())) {
     Fail(ErrorCode::kFilterType,
          "The PNG picture is damaged: a row of its image data uses "
          "filter type " +
              std::to_string(slot[0]) + ", which the PNG standard does not define.");
   }
+}
+
+void ImageDecoder::OutputRow(std::size_t row) {
+  const std::uint8_t* samples = Slot(row) + 1;
   const Pass& pass = passes_[pass_index_];
   if (pass_count_ == 1) {
     const std::size_t offset = image_.pixels.size();
     image_.pixels.resize(offset + std::size_t{pass.width} * 4);
-    converter_.Convert(slot + 1, pass.width, image_.pixels.data() + offset);
-  } else {
-    converter_.Convert(slot + 1, pass.width, pass_pixels_.data());
-    const std::size_t y = pass.y0 + std::size_t{row_in_pass_} * pass.dy;
-    std::uint8_t* out = image_.pixels.data() + (y * header_.width + pass.x0) * 4;
-    const std::uint8_t* in = pass_pixels_.data();
-    for (std::uint32_t i = 0; i < pass.width; ++i, in += 4, out += std::size_t{pass.dx} * 4) {
-      std::memcpy(out, in, 4);
-    }
+    converter_.Convert(samples, pass.width, image_.pixels.data() + offset);
+    return;
   }
-
-  filled_ -= slot_size_;
-  ++row_in_pass_;
-  if (row_in_pass_ == pass.height) {
-    StartPass(pass_index_ + 1);
-  } else if (++slot_ == slot_count_) {
-    slot_ = 0;
+  converter_.Convert(samples, pass.width, pass_pixels_.data());
+  const std::size_t y = pass.y0 + row * pass.dy;
+  std::uint8_t* out = image_.pixels.data() + (y * header_.width + pass.x0) * 4;
+  const std::uint8_t* in = pass_pixels_.data();
+  for (std::uint32_t i = 0; i < pass.width; ++i, in += 4, out += std::size_t{pass.dx} * 4) {
+    std::memcpy(out, in, 4);
   }
 }
 

@@ -15,10 +15,11 @@
 namespace png {
 
 // Turns the compressed image data, fed piece by piece as the IDAT chunks arrive, into the
-// output pixels. It inflates straight into a small window of rows (at most 32 KiB, or two
-// rows when rows are longer), unfilters each row in place against the one before it and
-// converts it into its place in the picture in the same step, so that besides the picture
-// it holds only those few rows, never the whole inflated data.
+// output pixels. It inflates straight into a small ring of rows (32 KiB, or a few rows when
+// rows are longer), unfilters rows in place against the row before and converts each into
+// its place in the picture, so that besides the picture it holds only those few rows, never
+// the whole inflated data. Runs of Paeth rows, the common case in photographs, are unfiltered
+// several rows at a time.
 class ImageDecoder {
  public:
   // Allocates the picture's pixels in `image`, which must outlive the decoder.
@@ -26,9 +27,13 @@ class ImageDecoder {
   ImageDecoder(const ImageDecoder&) = delete;
   ImageDecoder& operator=(const ImageDecoder&) = delete;
 
-  // Inflates `data` and decodes every row it completes. Returns true once the last row is
+  // Inflates `data` and decodes the rows it completes. Returns true once the last row is
   // decoded; whatever data follows it is left unused.
   bool Feed(std::span<const std::uint8_t> data);
+
+  // Decodes every row inflated so far, so that a fault in them is raised before any fault
+  // met later in the stream.
+  void DecodePending() { DecodeRows(true); }
   bool Complete() const { return complete_; }
   TPngTransparencyMode Mode() const { return converter_.Mode(); }
   const std::uint8_t* TransparentRgb() const { return converter_.TransparentRgb(); }
@@ -42,7 +47,19 @@ class ImageDecoder {
 
   // Moves to the first pass from `index` on that holds any pixels.
   void StartPass(std::size_t index);
-  void FinishRow();
+  // Bytes that may be inflated now, from the end of what has been inflated.
+  std::size_t Room() const;
+  // Decodes inflated rows; without `all`, a short run of Paeth rows waits for more rows.
+  void DecodeRows(bool all);
+  void UnfilterRow(std::size_t row);
+  void OutputRow(std::size_t row);
+  std::uint8_t* Slot(std::size_t row) const {
+    return ring_.get() + (row % slot_count_) * slot_size_;
+  }
+  // The unfiltered row above `row` of the current pass.
+  const std::uint8_t* Above(std::size_t row) const {
+    return row == 0 ? zero_row_.data() : Slot(row - 1) + 1;
+  }
 
   const Header header_;
   RowConverter converter_;
@@ -51,12 +68,13 @@ class ImageDecoder {
   std::array<Pass, 7> passes_{};
   std::size_t pass_count_ = 1;
   std::size_t pass_index_ = 0;
-  std::uint32_t row_in_pass_ = 0;
   std::size_t row_bytes_ = 0;  // of the current pass, without the filter-type byte
-  std::size_t slot_size_ = 0;  // row_bytes_ + 1
+  std::size_t slot_size_ = 0;  // row_bytes_ + 1; row r of the pass lives in slot r % slot_count_
   std::size_t slot_count_ = 0;
-  std::size_t slot_ = 0;    // the slot the next row is being inflated into
-  std::size_t filled_ = 0;  // bytes of that row inflated so far
+  std::size_t inflated_rows_ = 0;  // rows of the pass wholly inflated
+  std::size_t filled_ = 0;         // bytes of the next row inflated so far
+  std::size_t decoded_rows_ = 0;   // rows of the pass unfiltered and put in the picture
+  unsigned batch_rows_ = 1;        // Paeth rows unfiltered at once
   bool complete_ = false;
   std::size_t ring_size_ = 0;
   std::unique_ptr<std::uint8_t[]> ring_;

@@ -24,7 +24,8 @@ void Inflater::SetInput(std::span<const std::uint8_t> input) {
   stream_.avail_in = static_cast<uInt>(input.size());
 }
 
-Inflater::Status Inflater::Inflate(std::uint8_t* out, std::size_t size, std::size_t* written) {
+Inflater::Status Inflater::Inflate(std::uint8_t* out, std::size_t size, std::size_t* written,
+                                   std::string* fault) {
   stream_.next_out = out;
   stream_.avail_out = static_cast<uInt>(size);
   const int result = inflate(&stream_, Z_NO_FLUSH);
@@ -39,14 +40,12 @@ Inflater::Status Inflater::Inflate(std::uint8_t* out, std::size_t size, std::siz
     case Z_MEM_ERROR:
       Fail(ErrorCode::kOutOfMemory, "There is not enough memory to read the PNG picture.");
     case Z_NEED_DICT:
-      Fail(ErrorCode::kCompressedData,
-           "The PNG picture is damaged: its compressed image data asks for a preset "
-           "dictionary, which PNG does not allow.");
-    default: {
-      const std::string detail = stream_.msg != nullptr ? stream_.msg : "unknown fault";
-      Fail(ErrorCode::kCompressedData,
-           "The PNG picture is damaged: its compressed image data is invalid (" + detail + ").");
-    }
+      // PNG's zlib streams never use a preset dictionary.
+      *fault = "it asks for a preset dictionary";
+      return Status::kDataError;
+    default:
+      *fault = stream_.msg != nullptr ? stream_.msg : "unknown fault";
+      return Status::kDataError;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace png {
 
@@ -16,6 +17,7 @@ class Inflater {
     kProgress,   // some input consumed or output produced; more may follow
     kNeedInput,  // nothing more comes out until more input is given
     kStreamEnd,  // the compressed stream is complete
+    kDataError,  // zlib rejects the data
   };
 
   Inflater();
@@ -27,9 +29,10 @@ class Inflater {
   void SetInput(std::span<const std::uint8_t> input);
   bool HasInput() const { return stream_.avail_in > 0; }
 
-  // Inflates into `out` (at most `size` bytes, size > 0), storing how many were written.
-  // Fails with kCompressedData when zlib rejects the data.
-  Status Inflate(std::uint8_t* out, std::size_t size, std::size_t* written);
+  // Inflates into `out` (at most `size` bytes, size > 0), storing how many were written and,
+  // for kDataError, zlib's account of the fault in `fault`. Fails with kOutOfMemory when
+  // zlib can't get memory.
+  Status Inflate(std::uint8_t* out, std::size_t size, std::size_t* written, std::string* fault);
 
  private:
   z_stream stream_{};

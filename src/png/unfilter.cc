@@ -1,5 +1,6 @@
 #include "png/unfilter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,7 +23,22 @@ inline std::uint8_t PaethPredictor(int a, int b, int c) {
   return static_cast<std::uint8_t>((pa <= pb && pa <= pc) ? a : nearest);
 }
 
+// The plain versions carry the bytes to the left in variables for one- and two-byte pixels:
+// read back from memory just written, each byte would wait for the store before it.
+template <unsigned kStride>
+void SubNarrow(std::uint8_t* row, std::size_t length) {
+  std::uint8_t left[kStride] = {};
+  for (std::size_t i = 0; i + kStride <= length; i += kStride) {
+    for (unsigned k = 0; k < kStride; ++k) {
+      left[k] = static_cast<std::uint8_t>(row[i + k] + left[k]);
+      row[i + k] = left[k];
+    }
+  }
+}
+
 void SubScalar(std::uint8_t* row, std::size_t length, unsigned stride) {
+  if (stride == 1) return SubNarrow<1>(row, length);
+  if (stride == 2) return SubNarrow<2>(row, length);
   for (std::size_t i = stride; i < length; ++i) {
     row[i] = static_cast<std::uint8_t>(row[i] + row[i - stride]);
   }
@@ -33,8 +49,22 @@ void UpScalar(std::uint8_t* __restrict row, const std::uint8_t* __restrict previ
   for (std::size_t i = 0; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
 }
 
+template <unsigned kStride>
+void AverageNarrow(std::uint8_t* __restrict row, const std::uint8_t* __restrict previous,
+                   std::size_t length) {
+  unsigned left[kStride] = {};
+  for (std::size_t i = 0; i + kStride <= length; i += kStride) {
+    for (unsigned k = 0; k < kStride; ++k) {
+      left[k] = (row[i + k] + ((left[k] + previous[i + k]) >> 1)) & 0xFF;
+      row[i + k] = static_cast<std::uint8_t>(left[k]);
+    }
+  }
+}
+
 void AverageScalar(std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
                    unsigned stride) {
+  if (stride == 1) return AverageNarrow<1>(row, previous, length);
+  if (stride == 2) return AverageNarrow<2>(row, previous, length);
   const std::size_t head = stride < length ? stride : length;
   for (std::size_t i = 0; i < head; ++i) {
     row[i] = static_cast<std::uint8_t>(row[i] + (previous[i] >> 1));
@@ -44,8 +74,25 @@ void AverageScalar(std::uint8_t* row, const std::uint8_t* previous, std::size_t 
   }
 }
 
+template <unsigned kStride>
+void PaethNarrow(std::uint8_t* __restrict row, const std::uint8_t* __restrict previous,
+                 std::size_t length) {
+  int left[kStride] = {};
+  int above_left[kStride] = {};
+  for (std::size_t i = 0; i + kStride <= length; i += kStride) {
+    for (unsigned k = 0; k < kStride; ++k) {
+      const int above = previous[i + k];
+      left[k] = (row[i + k] + PaethPredictor(left[k], above, above_left[k])) & 0xFF;
+      row[i + k] = static_cast<std::uint8_t>(left[k]);
+      above_left[k] = above;
+    }
+  }
+}
+
 void PaethScalar(std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
                  unsigned stride) {
+  if (stride == 1) return PaethNarrow<1>(row, previous, length);
+  if (stride == 2) return PaethNarrow<2>(row, previous, length);
   const std::size_t head = stride < length ? stride : length;
   // With nothing to the left, the predictor is the byte above.
   for (std::size_t i = 0; i < head; ++i) row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
@@ -57,21 +104,50 @@ void PaethScalar(std::uint8_t* row, const std::uint8_t* previous, std::size_t le
 
 #if PNG_UNFILTER_SSE2
 
-// One pixel of kStride bytes (3, 4, 6 or 8) as 16-bit lanes. Loads and stores go through a
-// small local array so that nothing outside the pixel is touched.
+// One pixel of kStride bytes (3, 4, 6 or 8) as 16-bit lanes, loaded and stored without
+// touching any byte outside the pixel.
 template <unsigned kStride>
 inline __m128i LoadPixel(const std::uint8_t* p) {
-  alignas(8) std::uint8_t bytes[8] = {};
-  std::memcpy(bytes, p, kStride);
-  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)),
-                           _mm_setzero_si128());
+  __m128i bytes;
+  if constexpr (kStride == 3) {
+    std::uint16_t low;
+    std::memcpy(&low, p, 2);
+    bytes = _mm_cvtsi32_si128(static_cast<int>(low | (std::uint32_t{p[2]} << 16)));
+  } else if constexpr (kStride == 4) {
+    std::int32_t word;
+    std::memcpy(&word, p, 4);
+    bytes = _mm_cvtsi32_si128(word);
+  } else if constexpr (kStride == 6) {
+    std::int32_t word;
+    std::uint16_t high;
+    std::memcpy(&word, p, 4);
+    std::memcpy(&high, p + 4, 2);
+    bytes = _mm_insert_epi16(_mm_cvtsi32_si128(word), high, 2);
+  } else {
+    bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  }
+  return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
 }
 
 template <unsigned kStride>
 inline void StorePixel(std::uint8_t* p, __m128i lanes) {
-  alignas(8) std::uint8_t bytes[8];
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(lanes, lanes));
-  std::memcpy(p, bytes, kStride);
+  const __m128i bytes = _mm_packus_epi16(lanes, lanes);
+  if constexpr (kStride == 3) {
+    const std::uint32_t word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+    const std::uint16_t low = static_cast<std::uint16_t>(word);
+    std::memcpy(p, &low, 2);
+    p[2] = static_cast<std::uint8_t>(word >> 16);
+  } else if constexpr (kStride == 4) {
+    const std::int32_t word = _mm_cvtsi128_si32(bytes);
+    std::memcpy(p, &word, 4);
+  } else if constexpr (kStride == 6) {
+    const std::int32_t word = _mm_cvtsi128_si32(bytes);
+    const std::uint16_t high = static_cast<std::uint16_t>(_mm_extract_epi16(bytes, 2));
+    std::memcpy(p, &word, 4);
+    std::memcpy(p + 4, &high, 2);
+  } else {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), bytes);
+  }
 }
 
 inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
@@ -148,9 +224,222 @@ bool UnfilterSse2(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prev
   }
 }
 
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// The Paeth predictor on 16 bytes at once in 8-bit arithmetic. |a + b - 2c| doesn't fit a
+// byte, but it is pa + pb when a - c and b - c have the same sign and |pa - pb| otherwise;
+// a sum saturated at 255 still compares the same way with pa and pb, which are at most 255.
+inline __m128i Paeth16Bytes(__m128i a, __m128i b, __m128i c) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c_over_b = _mm_subs_epu8(c, b);
+  const __m128i c_over_a = _mm_subs_epu8(c, a);
+  const __m128i pa = _mm_or_si128(c_over_b, _mm_subs_epu8(b, c));
+  const __m128i pb = _mm_or_si128(c_over_a, _mm_subs_epu8(a, c));
+  const __m128i same_sign =
+      _mm_cmpeq_epi8(_mm_cmpeq_epi8(c_over_a, zero), _mm_cmpeq_epi8(c_over_b, zero));
+  const __m128i pc = Select(same_sign, _mm_adds_epu8(pa, pb),
+                            _mm_or_si128(_mm_subs_epu8(pa, pb), _mm_subs_epu8(pb, pa)));
+  const __m128i smaller_bc = _mm_min_epu8(pb, pc);
+  const __m128i take_a = _mm_cmpeq_epi8(_mm_min_epu8(pa, smaller_bc), pa);
+  const __m128i take_b = _mm_cmpeq_epi8(smaller_bc, pb);
+  return Select(take_a, a, Select(take_b, b, c));
+}
+
+// Paeth on 16 / kStride consecutive rows at once. Each row depends on the one above, so they
+// go as a wavefront: at step s, row r works on pixel s - r, and one vector holds one pixel of
+// every row. The row above row r's pixel is the vector's previous result shifted by one row,
+// which turns the chain of dependent pixels, the cost of Paeth, into a chain of dependent
+// steps that each finish a pixel of every row.
+template <unsigned kStride>
+class PaethWavefront {
+ public:
+  static constexpr unsigned kRows = 16 / kStride;
+
+  PaethWavefront(std::uint8_t* const* rows, const std::uint8_t* previous, std::size_t length)
+      : rows_(rows), previous_(previous), pixels_(length / kStride) {}
+
+  void Run() {
+    const std::size_t steps = pixels_ + kRows - 1;
+    const std::size_t ramp_end = std::min<std::size_t>(kRows - 1, steps);
+    std::size_t step = 0;
+    // Rows start one pixel apart and end one pixel apart; between, every row is inside.
+    for (; step < ramp_end; ++step) Step<true>(step);
+    for (; step < pixels_; ++step) Step<false>(step);
+    for (; step < steps; ++step) Step<true>(step);
+  }
+
+ private:
+  template <bool kEdge>
+  void Step(std::size_t step) {
+    std::uint8_t* at[kRows];  // where each row's pixel of this step is, or null
+    for (unsigned r = 0; r < kRows; ++r) {
+      const std::size_t pixel = step - r;  // wraps around when the row hasn't started
+      at[r] = (!kEdge || pixel < pixels_) ? rows_[r] + pixel * kStride : nullptr;
+    }
+    const __m128i raw = Gather(at);
+    std::uint32_t above = 0;
+    if (!kEdge || step < pixels_) std::memcpy(&above, previous_ + step * kStride, kStride);
+    const __m128i b =
+        _mm_or_si128(_mm_slli_si128(left_, kStride), _mm_cvtsi32_si128(static_cast<int>(above)));
+    left_ = _mm_add_epi8(raw, Paeth16Bytes(left_, b, above_left_));
+    above_left_ = b;
+    Scatter(left_, at);
+  }
+
+  // One pixel of each row into a vector, row r at byte r * kStride; zeros where `at` is null.
+  static __m128i Gather(std::uint8_t* const* at) {
+    if constexpr (kStride == 4) {
+      __m128i lanes[4];
+      for (unsigned r = 0; r < 4; ++r) lanes[r] = _mm_cvtsi32_si128(Load<std::int32_t>(at[r]));
+      return _mm_unpacklo_epi64(_mm_unpacklo_epi32(lanes[0], lanes[1]),
+                                _mm_unpacklo_epi32(lanes[2], lanes[3]));
+    } else if constexpr (kStride == 3) {
+      std::uint64_t p[5];
+      for (unsigned r = 0; r < 5; ++r) {
+        p[r] = at[r] == nullptr ? 0 : Load<std::uint16_t>(at[r]) | (std::uint64_t{at[r][2]} << 16);
+      }
+      const std::uint64_t low = p[0] | p[1] << 24 | p[2] << 48;
+      const std::uint64_t high = p[2] >> 16 | p[3] << 8 | p[4] << 32;
+      return _mm_unpacklo_epi64(FromU64(low), FromU64(high));
+    } else {
+      // Two rows' bytes (stride 1) or one row's pair (stride 2) per 16-bit lane.
+      __m128i v = _mm_setzero_si128();
+      v = Insert<0>(v, at);
+      v = Insert<1>(v, at);
+      v = Insert<2>(v, at);
+      v = Insert<3>(v, at);
+      v = Insert<4>(v, at);
+      v = Insert<5>(v, at);
+      v = Insert<6>(v, at);
+      v = Insert<7>(v, at);
+      return v;
+    }
+  }
+
+  static void Scatter(__m128i v, std::uint8_t* const* at) {
+    if constexpr (kStride == 4) {
+      for (unsigned r = 0; r < 4; ++r) {
+        Store(at[r], _mm_cvtsi128_si32(v));
+        v = _mm_srli_si128(v, 4);
+      }
+    } else if constexpr (kStride == 3) {
+      const std::uint64_t low = ToU64(v);
+      const std::uint64_t high = ToU64(_mm_unpackhi_epi64(v, v));
+      const std::uint64_t p[5] = {low, low >> 24, low >> 48 | high << 16, high >> 8, high >> 32};
+      for (unsigned r = 0; r < 5; ++r) {
+        if (at[r] == nullptr) continue;
+        Store(at[r], static_cast<std::uint16_t>(p[r]));
+        at[r][2] = static_cast<std::uint8_t>(p[r] >> 16);
+      }
+    } else {
+      Extract<0>(v, at);
+      Extract<1>(v, at);
+      Extract<2>(v, at);
+      Extract<3>(v, at);
+      Extract<4>(v, at);
+      Extract<5>(v, at);
+      Extract<6>(v, at);
+      Extract<7>(v, at);
+    }
+  }
+
+  template <int kLane>
+  static __m128i Insert(__m128i v, std::uint8_t* const* at) {
+    int word = 0;
+    if constexpr (kStride == 2) {
+      if (at[kLane] != nullptr) word = Load<std::uint16_t>(at[kLane]);
+    } else {
+      if (at[2 * kLane] != nullptr) word = at[2 * kLane][0];
+      if (at[2 * kLane + 1] != nullptr) word |= at[2 * kLane + 1][0] << 8;
+    }
+    return _mm_insert_epi16(v, word, kLane);
+  }
+
+  template <int kLane>
+  static void Extract(__m128i v, std::uint8_t* const* at) {
+    const int word = _mm_extract_epi16(v, kLane);
+    if constexpr (kStride == 2) {
+      if (at[kLane] != nullptr) Store(at[kLane], static_cast<std::uint16_t>(word));
+    } else {
+      if (at[2 * kLane] != nullptr) at[2 * kLane][0] = static_cast<std::uint8_t>(word);
+      if (at[2 * kLane + 1] != nullptr) at[2 * kLane + 1][0] = static_cast<std::uint8_t>(word >> 8);
+    }
+  }
+
+  template <typename T>
+  static T Load(const std::uint8_t* p) {
+    T value = 0;
+    if (p != nullptr) std::memcpy(&value, p, sizeof(T));
+    return value;
+  }
+
+  template <typename T>
+  static void Store(std::uint8_t* p, T value) {
+    if (p != nullptr) std::memcpy(p, &value, sizeof(T));
+  }
+
+  static __m128i FromU64(std::uint64_t value) {
+#if defined(__x86_64__) || defined(_M_X64)
+    return _mm_cvtsi64_si128(static_cast<long long>(value));
+#else
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value));
+#endif
+  }
+
+  static std::uint64_t ToU64(__m128i v) {
+#if defined(__x86_64__) || defined(_M_X64)
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+#else
+    std::uint64_t value;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&value), v);
+    return value;
+#endif
+  }
+
+  std::uint8_t* const* rows_;
+  const std::uint8_t* previous_;
+  std::size_t pixels_;
+  // Rows that haven't started hold zeros, which is what their first pixel needs as its
+  // left and upper-left neighbours.
+  __m128i left_ = _mm_setzero_si128();        // each row's last pixel
+  __m128i above_left_ = _mm_setzero_si128();  // last step's pixels above
+};
+
 #endif  // PNG_UNFILTER_SSE2
 
 }  // namespace
+
+unsigned PaethBatchRows(unsigned stride) {
+#if PNG_UNFILTER_SSE2
+  if (stride >= 1 && stride <= 4) return 16 / stride;
+#else
+  (void)stride;
+#endif
+  return 1;
+}
+
+void UnfilterPaethRows(std::uint8_t* const* rows, const std::uint8_t* previous, std::size_t length,
+                       unsigned stride) {
+#if PNG_UNFILTER_SSE2
+  switch (stride) {
+    case 1:
+      return PaethWavefront<1>(rows, previous, length).Run();
+    case 2:
+      return PaethWavefront<2>(rows, previous, length).Run();
+    case 3:
+      return PaethWavefront<3>(rows, previous, length).Run();
+    case 4:
+      return PaethWavefront<4>(rows, previous, length).Run();
+    default:
+      break;
+  }
+#endif
+  for (unsigned r = 0; r < PaethBatchRows(stride); ++r) {
+    Unfilter(kFilterPaeth, rows[r], r == 0 ? previous : rows[r - 1], length, stride);
+  }
+}
 
 bool UnfilterScalar(std::uint8_t type, std::uint8_t* row, const std::uint8_t* previous,
                     std::size_t length, unsigned stride) {

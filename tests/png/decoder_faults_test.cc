@@ -325,6 +325,33 @@ TEST(DecoderFaults, FirstFaultWins) {
   }
 }
 
+TEST(DecoderFaults, RowFaultBeforeTheEndOfTheDataWins) {
+  // A palette picture whose row 2 uses a colour past the palette, then the file is cut
+  // short inside the image data. The row comes first in the file, so its fault is the one
+  // reported, even while the rows around it wait to be unfiltered together.
+  Bytes rows;
+  for (int y = 0; y < 40; ++y) {
+    rows.push_back(4);  // Paeth: over rows of zeros, each byte stays as it is
+    for (int x = 0; x < 64; ++x) rows.push_back(y == 2 && x == 10 ? 5 : 0);
+  }
+  for (const std::size_t keep : {std::size_t{300}, std::size_t{700}}) {
+    Bytes file = PngBuilder()
+                     .Signature()
+                     .Header(64, 40, 8, 3)
+                     .Chunk("PLTE", Palette(2))
+                     .ImageData(Compress(rows, 0))
+                     .End()
+                     .Build();
+    file.resize(8 + 25 + 18 + 8 + keep);
+    try {
+      png::Decode(file);
+      FAIL();
+    } catch (const png::PngError& error) {
+      EXPECT_EQ(error.Code(), ErrorCode::kPaletteIndex) << error.Message();
+    }
+  }
+}
+
 TEST(DecoderFaults, TooLargeIsDecidedBeforeAnyData) {
   // The bound holds below 16 GiB, so a 65535 x 65535 header fails on its size alone, even
   // with no image data behind it.

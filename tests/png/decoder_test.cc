@@ -145,6 +145,39 @@ TEST(Decoder, SmoothPictureWithEveryFilter) {
   }
 }
 
+TEST(Decoder, RunsOfPaethRows) {
+  // Photographs filter nearly every row with Paeth, and the reader unfilters runs of such
+  // rows several at a time; runs of every length, broken by other filters at every place.
+  const std::vector<std::vector<std::uint8_t>> filter_cycles = {
+      {4}, {4, 4, 4, 1}, {4, 4, 4, 4, 4, 2}, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 0, 3}};
+  for (const Format& f : kDirectFormats) {
+    const unsigned bits = static_cast<unsigned>(Channels(f.color_type) * f.depth);
+    for (const auto& filters : filter_cycles) {
+      for (const std::uint32_t height : {1u, 3u, 16u, 17u, 40u}) {
+        RawPicture picture{23, height, bits, {}};
+        std::mt19937_64 random(height);
+        const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+        for (std::uint32_t y = 0; y < height; ++y) {
+          for (std::uint32_t x = 0; x < 23; ++x) {
+            // Smooth with noise, so that Paeth meets all of its three choices.
+            const std::uint64_t smooth = (x * 0x0305070B0D111317ull + y * 0x0201030102010301ull);
+            picture.pixels.push_back((smooth + (random() & 0x0303030303030303ull)) & mask);
+          }
+        }
+        for (const bool interlace : {false, true}) {
+          const Bytes file =
+              PngBuilder::Simple(picture, static_cast<std::uint8_t>(f.depth),
+                                 static_cast<std::uint8_t>(f.color_type), interlace, filters);
+          SCOPED_TRACE(FormatName(f) + " height " + std::to_string(height) + " cycle of " +
+                       std::to_string(filters.size()) + (interlace ? " interlaced" : ""));
+          ExpectPixels(png::Decode(file, png::PixelOrder::kRgba), picture, f);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
 TEST(Decoder, Adam7MatchesTheSamePictureUninterlaced) {
   // Sizes 1 to 10 each way leave some of the seven passes empty or one pixel wide.
   for (const Format& f : kDirectFormats) {
