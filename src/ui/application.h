@@ -157,7 +157,7 @@ void TApplication::CreateForm(Form*& reference) {
     form = ::new (storage) Form(*this);
   } catch (...) {
     reference = nullptr;
-    ::operator delete(storage, sizeof(Form));
+    ::operator delete(storage);
     throw;
   }
   std::unique_ptr<TForm> owned(form);
