@@ -97,6 +97,9 @@ class TControl : public TObject {
   // Whether mouse input reaches the control. Controls that only show something return
   // false, and the pointer acts on what lies beneath them.
   virtual bool TakesMouseInput() const { return true; }
+  // The pointer's shape over the point (x, y) of the control (relative to it); the form
+  // shows it while the pointer is there, or while the control holds the mouse.
+  virtual platform::Cursor CursorAt(int /*x*/, int /*y*/) const { return platform::Cursor::kArrow; }
 
   // Input hooks, called by the form. Coordinates are relative to the control.
   virtual void MouseDown(const MouseEvent&) {}

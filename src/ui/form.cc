@@ -397,6 +397,17 @@ void TForm::SetHot(TControl* control) {
   if (control != nullptr && hot_ == control) control->MouseEnter();
 }
 
+void TForm::UpdateCursor(int x, int y) {
+  if (window_ == nullptr) return;
+  const TControl* control = capture_ != nullptr ? capture_ : ControlAt(x, y);
+  const platform::Cursor cursor = control != nullptr
+                                      ? control->CursorAt(x - control->Left(), y - control->Top())
+                                      : platform::Cursor::kArrow;
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  window_->SetCursor(cursor);
+}
+
 void TForm::HandleMouseDown(const Event& event) {
   TControl* target = capture_ != nullptr ? capture_ : ControlAt(event.x, event.y);
   if (capture_ == nullptr) SetHot(target);
@@ -416,16 +427,18 @@ void TForm::HandleMouseUp(const Event& event) {
   if (buttons_down_ == 0) capture_ = nullptr;
   if (target != nullptr) target->MouseUp(ToMouseEvent(event, *target));
   if (capture_ == nullptr) SetHot(ControlAt(event.x, event.y));
+  UpdateCursor(event.x, event.y);
 }
 
 void TForm::HandleMouseMove(const Event& event) {
   if (capture_ != nullptr) {
     capture_->MouseMove(ToMouseEvent(event, *capture_));
-    return;
+  } else {
+    TControl* target = ControlAt(event.x, event.y);
+    SetHot(target);
+    if (target != nullptr) target->MouseMove(ToMouseEvent(event, *target));
   }
-  TControl* target = ControlAt(event.x, event.y);
-  SetHot(target);
-  if (target != nullptr) target->MouseMove(ToMouseEvent(event, *target));
+  UpdateCursor(event.x, event.y);
 }
 
 void TForm::HandleMouseLeave() {

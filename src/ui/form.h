@@ -148,6 +148,8 @@ class TForm : public TObject, public ControlHost, public EventTarget {
   // The topmost control under (x, y) that takes mouse input.
   TControl* ControlAt(int x, int y) const;
   void SetHot(TControl* control);
+  // Shows the shape that the control under the pointer (or holding the mouse) asks for.
+  void UpdateCursor(int x, int y);
   static MouseEvent ToMouseEvent(const platform::Event& event, const TControl& control);
 
   TApplication& application_;
@@ -179,6 +181,7 @@ class TForm : public TObject, public ControlHost, public EventTarget {
   TControl* capture_ = nullptr;
   TControl* hot_ = nullptr;
   std::uint8_t buttons_down_ = 0;
+  platform::Cursor cursor_ = platform::Cursor::kArrow;
   std::set<TimerId> timers_;
 };
 

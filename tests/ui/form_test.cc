@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ class Probe : public TControl {
 
   bool focusable = false;
   bool wants_arrows = false;
+  bool text_cursor = false;
   Rect last_clip;
   int paints = 0;
 
@@ -41,6 +43,9 @@ class Probe : public TControl {
 
   bool CanFocus() const override { return focusable; }
   bool WantsArrowKeys() const override { return wants_arrows; }
+  platform::Cursor CursorAt(int, int) const override {
+    return text_cursor ? platform::Cursor::kIBeam : platform::Cursor::kArrow;
+  }
   void Paint(graphics::Canvas& canvas) override {
     ++paints;
     last_clip = canvas.Clip();
@@ -205,6 +210,30 @@ TEST_F(FormTest, LosingTheFocusWithAButtonHeldEndsTheCapture) {
   Process();
   EXPECT_EQ(form_.CaptureControl(), nullptr);
   EXPECT_TRUE(Logged("a capture lost"));
+}
+
+TEST_F(FormTest, PointerTakesTheShapeOfTheControlUnderItOrHoldingTheMouse) {
+  Probe* text = Add("text", kRed, Rect::FromSize(10, 10, 20, 20));
+  text->text_cursor = true;
+  Add("plain", kBlue, Rect::FromSize(50, 10, 20, 20));
+  Open();
+  auto& h = harness_.headless();
+  const auto cursor_after = [&](std::function<void()> script) {
+    script();
+    Process();
+    return State().cursor;
+  };
+  using platform::Cursor;
+  EXPECT_EQ(cursor_after([&] { h.PushMouseMove(Id(), 15, 15); }), Cursor::kIBeam);
+  EXPECT_EQ(cursor_after([&] { h.PushMouseMove(Id(), 55, 15); }), Cursor::kArrow);
+  EXPECT_EQ(cursor_after([&] { h.PushMouseMove(Id(), 15, 15); }), Cursor::kIBeam);
+  // Held: the control keeps its shape wherever the pointer goes, until the release.
+  EXPECT_EQ(cursor_after([&] {
+              h.PushMouseDown(Id(), 15, 15);
+              h.PushMouseMove(Id(), 55, 15);
+            }),
+            Cursor::kIBeam);
+  EXPECT_EQ(cursor_after([&] { h.PushMouseUp(Id(), 55, 15); }), Cursor::kArrow);
 }
 
 class FocusTest : public FormTest {
