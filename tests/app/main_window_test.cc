@@ -92,11 +92,13 @@ TEST_F(MainWindowTest, ReturningToNinetySixRestoresTheDescription) {
 TEST_F(MainWindowTest, TabUpAndAClickShowTheVehicle) {
   PutPicture(DASHBOARD_YELLOWCAR);
   const auto window = Form2->Window()->Id();
+  Form2->Show();  // typing goes to the active window
   platform_->PushKey(platform::Key::kTab);
   platform_->PushKey(platform::Key::kUp);
   platform_->PushClick(window, 368, 548);
   platform_->SetQuitWhenExhausted(true);
   application_->Run();
+  Form2->PaintIfDirty();  // the loop ended before its next paint
   EXPECT_EQ(Form2->spin->Text(), "1");
   EXPECT_EQ(variable, 1);
   ASSERT_FALSE(Form2->Image3->Picture->Empty());
@@ -113,6 +115,7 @@ TEST_F(MainWindowTest, TabUpAndAClickShowTheVehicle) {
 
 TEST_F(MainWindowTest, AFailedPressIsReportedInABoxTitledByTheExecutable) {
   const auto window = Form2->Window()->Id();
+  Form2->Show();
   Form2->spin->SetText("1");
   platform_->PushClick(window, 368, 548);
   platform_->PushKey(platform::Key::kReturn);  // closes the box

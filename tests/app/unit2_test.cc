@@ -99,8 +99,9 @@ TEST_F(ApplyRuleTest, AFailedLoadAfterASuccessKeepsTheFirstPicture) {
   const auto* first = Form2->Image3->Picture->Graphic();
   ASSERT_NE(first, nullptr);
   std::filesystem::remove(dir_ / "yellowcar.png");
-  Form2->InvalidateAll();
+  Form2->Show();
   Form2->PaintIfDirty();
+  ASSERT_TRUE(Form2->DirtyRect().IsEmpty());
   EXPECT_THROW(Press(), base::EFOpenError);
   EXPECT_EQ(Form2->Image3->Picture->Graphic(), first);
   EXPECT_TRUE(Form2->DirtyRect().IsEmpty()) << "a failed load gives no change notice";
