@@ -234,6 +234,9 @@ void TForm::CancelMouseCapture() {
   capture_ = nullptr;
   buttons_down_ = 0;
   if (held != nullptr) held->CaptureLost();
+  // The window follows the pointer afresh from its next move; until then no control
+  // shows itself as under the pointer (a box in front takes the moves meanwhile).
+  SetHot(nullptr);
 }
 
 TimerId TForm::StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) {

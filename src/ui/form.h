@@ -105,7 +105,8 @@ class TForm : public TObject, public ControlHost, public EventTarget {
   enum class TabDirection : std::uint8_t { kForward, kBackward };
   void SelectNext(TabDirection direction, FocusReason reason);
 
-  // Ends a mouse capture in progress, telling the control that held it.
+  // Ends a mouse capture in progress, telling the control that held it, and stops showing
+  // a control as the one under the pointer until the pointer moves again.
   void CancelMouseCapture();
 
   // Rescales the controls, the font and the inner area by n / d (edges by MulDiv).

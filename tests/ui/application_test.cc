@@ -340,11 +340,14 @@ TEST_F(ApplicationTest, FailureInATimerIsReportedAndEndsTheMouseCapture) {
   headless().PushMouseDown(main_id_, form_->BitBtn1->Left() + 5, form_->BitBtn1->Top() + 5);
   app().ProcessMessages();
   ASSERT_EQ(form_->CaptureControl(), form_->BitBtn1);
+  ASSERT_TRUE(form_->BitBtn1->Hot());
   app().StartTimer(0, 0, [this] {
     NextPass([this] {
       ASSERT_NE(app().ModalBox(), nullptr);
       boxes_seen_.push_back({app().ModalBox()->Title(), app().ModalBox()->Text()});
       EXPECT_EQ(form_->CaptureControl(), nullptr);
+      // Nothing behind the box shows itself as under the pointer.
+      EXPECT_FALSE(form_->BitBtn1->Hot());
       headless().PushKey(Key::kEscape);
     });
     throw std::runtime_error("timer failed");
