@@ -8,6 +8,7 @@
  */
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -62,13 +63,29 @@ static int Bells(Display* d, double seconds) {
   return 0;
 }
 
+/* Whether the window's title (_NET_WM_NAME, else WM_NAME, in any text encoding that
+ * holds ASCII as itself) is `title`. */
+static int TitleIs(Display* d, Window w, const char* title) {
+  const Atom props[2] = {XInternAtom(d, "_NET_WM_NAME", False), XA_WM_NAME};
+  for (int i = 0; i < 2; ++i) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* value = NULL;
+    if (XGetWindowProperty(d, w, props[i], 0, 1024, False, AnyPropertyType, &type, &format, &n,
+                           &after, &value) == Success && value) {
+      int match = format == 8 && strlen(title) == n && memcmp(value, title, n) == 0;
+      XFree(value);
+      if (type != None) return match;
+    }
+  }
+  return 0;
+}
+
 static Window FindIn(Display* d, Window w, const char* title) {
-  char* name = NULL;
   XWindowAttributes attr;
-  if (XFetchName(d, w, &name) && name) {
-    int match = strcmp(name, title) == 0;
-    XFree(name);
-    if (match && XGetWindowAttributes(d, w, &attr) && attr.map_state == IsViewable) return w;
+  if (TitleIs(d, w, title) && XGetWindowAttributes(d, w, &attr) && attr.map_state == IsViewable) {
+    return w;
   }
   Window root, parent, *children = NULL;
   unsigned n = 0;
