@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -98,9 +100,82 @@ void RemoveSignalHandlers() {
     signal.installed = false;
   }
 }
+
+// Parses the decimal process ids of `text` and sends `signal_number` to each. Safe in a
+// signal handler: it uses no allocation and no library state.
+void SignalEachProcess(const char* text, ssize_t length, int signal_number) {
+  pid_t pid = 0;
+  for (ssize_t i = 0; i <= length; ++i) {
+    if (i < length && text[i] >= '0' && text[i] <= '9') {
+      pid = pid * 10 + (text[i] - '0');
+    } else {
+      if (pid > 0) kill(pid, signal_number);
+      pid = 0;
+    }
+  }
+}
+
+// Ends the process with the signal's default action, and first the message box that SDL
+// shows from a child process of the thread that asked for it, so that no box outlives
+// the program that showed it.
+void EndWithTheMessageBox(int signal_number) {
+#if defined(__linux__)
+  char path[64] = "/proc/self/task/";
+  // The main thread's id is the process's; the box is always asked for on it.
+  char digits[24];
+  int count = 0;
+  for (pid_t pid = getpid(); pid > 0 && count < 23; pid /= 10) digits[count++] = '0' + pid % 10;
+  std::size_t end = std::strlen(path);
+  while (count > 0) path[end++] = digits[--count];
+  std::memcpy(path + end, "/children", sizeof("/children"));
+  const int fd = open(path, O_RDONLY);
+  if (fd >= 0) {
+    char children[512];
+    const ssize_t length = read(fd, children, sizeof(children));
+    close(fd);
+    if (length > 0) SignalEachProcess(children, length, signal_number);
+  }
+#endif
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  raise(signal_number);
+}
+
+// SDL's message box runs a loop of its own that no quit ends. While it is open, the
+// signals that end the application end the process directly, box and all, as they would
+// a program that handles none of them.
+class EndingSignalsDuringMessageBox {
+ public:
+  EndingSignalsDuringMessageBox() {
+    for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
+      struct sigaction current {};
+      if (sigaction(kNumbers[i], nullptr, &current) != 0) continue;
+      if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = &EndWithTheMessageBox;
+      sigemptyset(&action.sa_mask);
+      changed_[i] = sigaction(kNumbers[i], &action, &previous_[i]) == 0;
+    }
+  }
+  ~EndingSignalsDuringMessageBox() {
+    for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
+      if (changed_[i]) sigaction(kNumbers[i], &previous_[i], nullptr);
+    }
+  }
+  EndingSignalsDuringMessageBox(const EndingSignalsDuringMessageBox&) = delete;
+  EndingSignalsDuringMessageBox& operator=(const EndingSignalsDuringMessageBox&) = delete;
+
+ private:
+  static constexpr int kNumbers[] = {SIGTERM, SIGINT, SIGHUP};
+  struct sigaction previous_[std::size(kNumbers)] = {};
+  bool changed_[std::size(kNumbers)] = {};
+};
 #else
 void InstallSignalHandlers() {}
 void RemoveSignalHandlers() {}
+class EndingSignalsDuringMessageBox {};
 #endif
 
 }  // namespace
@@ -283,6 +358,7 @@ std::string SdlPlatform::ExecutablePath() {
 }
 
 void SdlPlatform::ShowFatalMessage(const std::string& title, const std::string& text) {
+  const EndingSignalsDuringMessageBox ending_signals;
   // The last resort: when even this fails, the caller's copy on standard error remains.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }

@@ -13,8 +13,10 @@
 #undef None
 #undef Bool
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -458,6 +460,51 @@ TEST_F(SdlPlatformTest, ExecutablePathIsThisProgram) {
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.front(), '/');
   EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
+}
+
+// Run by the test below in a process of its own: shows the last-resort box and stays
+// there until the box is closed.
+TEST(SdlFatalMessageHelper, DISABLED_ShowsTheBox) {
+  if (std::getenv("PLATFORM_TEST_SHOW_BOX") == nullptr) GTEST_SKIP();
+  SdlPlatform platform;
+  platform.ShowFatalMessage("Last resort", "EPlatformError: the window could not be made.");
+}
+
+TEST_F(SdlPlatformTest, SignalEndsTheProgramAndItsLastResortBox) {
+  char program[] = "/proc/self/exe";
+  char also_disabled[] = "--gtest_also_run_disabled_tests";
+  char filter[] = "--gtest_filter=SdlFatalMessageHelper.DISABLED_ShowsTheBox";
+  char* arguments[] = {program, also_disabled, filter, nullptr};
+  setenv("PLATFORM_TEST_SHOW_BOX", "1", 1);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program, nullptr, nullptr, arguments, environ);
+  unsetenv("PLATFORM_TEST_SHOW_BOX");
+  ASSERT_EQ(spawned, 0);
+
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (FindXWindow("Last resort") == 0 && Clock::now() < deadline) {
+    poll(nullptr, 0, 20);
+  }
+  EXPECT_NE(FindXWindow("Last resort"), 0u);
+
+  kill(child, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+    poll(nullptr, 0, 20);
+  }
+  if (ended != child) {
+    ADD_FAILURE() << "SIGTERM did not end the program showing the box";
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return;
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  // SDL shows the box from a process of its own, which must not stay behind.
+  while (FindXWindow("Last resort") != 0 && Clock::now() < deadline) {
+    poll(nullptr, 0, 20);
+  }
+  EXPECT_EQ(FindXWindow("Last resort"), 0u);
 }
 
 // Closes every socket of the process under its users' feet, as a server that goes away
