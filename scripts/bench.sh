@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDASHBOARD_BENCH=ON -DDASHBOARD_TESTS=OFF
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDASHBOARD_BENCH=ON -DDASHBOARD_TESTS=OFF -DDASHBOARD_APP=ON
 cmake --build build-bench -j"$(nproc)"
 
 for b in build-bench/bench/png/png_bench build-bench/bench/graphics/graphics_bench; do

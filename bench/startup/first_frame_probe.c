@@ -41,22 +41,24 @@ static void Report(void) {
 }
 
 int SDL_UpdateWindowSurface(SDL_Window* window) {
-  int (*real)(SDL_Window*) = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+  int (*real)(SDL_Window*);
+  *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
   real(window);
   Report();
   return 0;
 }
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int n) {
-  int (*real)(SDL_Window*, const SDL_Rect*, int) =
-      (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+  int (*real)(SDL_Window*, const SDL_Rect*, int);
+  *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
   real(window, rects, n);
   Report();
   return 0;
 }
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
-  void (*real)(SDL_Renderer*) = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  void (*real)(SDL_Renderer*);
+  *(void**)&real = dlsym(RTLD_NEXT, "SDL_RenderPresent");
   real(renderer);
   Report();
 }
