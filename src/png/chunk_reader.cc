@@ -121,21 +121,38 @@ std::span<const std::uint8_t> ChunkReader::Read(std::size_t max) {
 
 void ChunkReader::ReadExactly(std::uint8_t* out, std::size_t size) {
   while (size > 0) {
-    const auto piece = Read(size);
-    std::memcpy(out, piece.data(), piece.size());
-    out += piece.size();
-    size -= piece.size();
+    const std::size_t got = ReadSome(out, size);
+    out += got;
+    size -= got;
   }
 }
 
+std::size_t ChunkReader::ReadSome(std::uint8_t* out, std::size_t size) {
+  if (begin_ == end_ && size >= kBufferSize / 2) {
+    // A large read with nothing buffered goes straight from the source to its place.
+    const std::size_t got = source_.Read(out, size);
+    if (got == 0) FailTruncated();
+    crc_ = static_cast<std::uint32_t>(crc32(crc_, out, static_cast<uInt>(got)));
+    remaining_ -= static_cast<std::uint32_t>(got);
+    return got;
+  }
+  const auto piece = Read(size);
+  std::memcpy(out, piece.data(), piece.size());
+  return piece.size();
+}
+
 void ChunkReader::FinishChecked() {
-  while (remaining_ > 0) Read(remaining_);
-  const std::uint32_t stored = BigEndian32(TakeBytes(4));
-  in_chunk_ = false;
-  if (stored != crc_) {
+  if (!FinishTested()) {
     Fail(ErrorCode::kChunkCrc, "The PNG picture is damaged: the checksum of its \"" +
                                    current_.Name() + "\" chunk is wrong.");
   }
+}
+
+bool ChunkReader::FinishTested() {
+  while (remaining_ > 0) Read(remaining_);
+  const std::uint32_t stored = BigEndian32(TakeBytes(4));
+  in_chunk_ = false;
+  return stored == crc_;
 }
 
 void ChunkReader::SkipUnchecked() {

@@ -49,8 +49,15 @@ class ChunkReader {
   // Reads exactly `size` data bytes of the current chunk into `out` (size <= Remaining()).
   void ReadExactly(std::uint8_t* out, std::size_t size);
 
+  // Reads at least one and at most `size` data bytes of the current chunk into `out`
+  // (0 < size <= Remaining()) and returns how many.
+  std::size_t ReadSome(std::uint8_t* out, std::size_t size);
+
   // Reads the rest of the chunk's data and its stored CRC, and fails when the two differ.
   void FinishChecked();
+
+  // The same, but returns whether they match instead of failing.
+  bool FinishTested();
 
   // Passes over the rest of the chunk's data and its CRC without testing them.
   void SkipUnchecked();

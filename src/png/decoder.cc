@@ -1,5 +1,6 @@
 #include "png/decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,6 +21,9 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
          std::uint32_t{p[3]};
 }
+
+// Compressed image data gathered from IDAT chunks before it is inflated.
+constexpr std::size_t kInputBytes = 64 * 1024;
 
 [[noreturn]] void FailMisplaced(const ChunkHeader& chunk, const std::string& why) {
   Fail(ErrorCode::kMisplacedChunk,
@@ -42,6 +46,8 @@ class StreamDecoder {
   void ReadGamma(const ChunkHeader& chunk);
   void ReadImageData();
   void ReadEnd(const ChunkHeader& chunk);
+  // Inflates the image data gathered so far.
+  void FeedInput();
 
   ChunkReader reader_;
   const PixelOrder order_;
@@ -52,15 +58,20 @@ class StreamDecoder {
   bool seen_image_data_ = false;
   Image image_;
   std::unique_ptr<ImageDecoder> decoder_;
+  std::unique_ptr<std::uint8_t[]> input_;
+  std::size_t input_size_ = 0;
 };
 
 Image StreamDecoder::Run() {
   try {
     return ReadChunks();
   } catch (const PngError&) {
-    // Rows inflated but not yet decoded come before the fault in the stream; a fault in them
-    // is the first one met.
-    if (decoder_ != nullptr) decoder_->DecodePending();
+    // Image data read but not yet decoded comes before the fault in the stream; a fault in
+    // it is the first one met.
+    if (decoder_ != nullptr && !decoder_->Failed()) {
+      FeedInput();
+      decoder_->DecodePending();
+    }
     throw;
   }
 }
@@ -76,6 +87,7 @@ Image StreamDecoder::ReadChunks() {
   for (;;) {
     chunk = reader_.NextChunk();
     const bool image_data = chunk.Is("IDAT");
+    if (!image_data) FeedInput();
     if (!image_data && seen_image_data_ && !decoder_->Complete()) {
       Fail(ErrorCode::kImageDataInterrupted,
            "The PNG picture is damaged: its image data breaks "
@@ -220,12 +232,48 @@ void StreamDecoder::ReadImageData() {
            "The PNG picture is damaged: it has no palette (PLTE chunk) before its image data.");
     }
     decoder_ = std::make_unique<ImageDecoder>(header_, info_, order_, image_);
+    input_.reset(new std::uint8_t[kInputBytes]);
     seen_image_data_ = true;
   }
-  while (reader_.Remaining() > 0 && !decoder_->Complete()) {
-    decoder_->Feed(reader_.Read(reader_.Remaining()));
+  if (input_size_ + reader_.Remaining() > kInputBytes) {
+    FeedInput();
+    if (decoder_->Complete()) {
+      reader_.SkipUnchecked();
+      return;
+    }
   }
-  reader_.FinishChecked();
+  if (reader_.Remaining() > kInputBytes / 2) {
+    // A large chunk streams through on its own, in pieces as large as the gathered ones.
+    while (reader_.Remaining() > 0 && !decoder_->Complete()) {
+      const std::size_t size = std::min<std::size_t>(reader_.Remaining(), kInputBytes);
+      input_size_ = reader_.ReadSome(input_.get(), size);
+      FeedInput();
+    }
+    reader_.FinishChecked();
+    return;
+  }
+  // Small chunks are gathered, whole, before they are inflated: zlib is much faster on large
+  // pieces, whose matches lie within its own output rather than in its window.
+  const std::size_t start = input_size_;
+  while (reader_.Remaining() > 0) {
+    input_size_ += reader_.ReadSome(input_.get() + input_size_, reader_.Remaining());
+  }
+  if (reader_.FinishTested()) return;
+  // A wrong checksum matters only when the picture still needs the chunk's data, and the
+  // faults of the data before it come first.
+  input_size_ = 0;
+  decoder_->Feed({input_.get(), start});
+  if (decoder_->Complete()) return;
+  decoder_->Feed({input_.get() + start, input_size_ - start});
+  Fail(ErrorCode::kChunkCrc,
+       "The PNG picture is damaged: the checksum of its \"IDAT\" chunk is wrong.");
+}
+
+void StreamDecoder::FeedInput() {
+  if (input_size_ == 0) return;
+  const std::size_t size = input_size_;
+  input_size_ = 0;
+  if (!decoder_->Complete()) decoder_->Feed({input_.get(), size});
 }
 
 void StreamDecoder::ReadEnd(const ChunkHeader& chunk) {

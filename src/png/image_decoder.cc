@@ -91,12 +91,32 @@ std::size_t ImageDecoder::Room() const {
 }
 
 bool ImageDecoder::Feed(std::span<const std::uint8_t> data) {
+  try {
+    return Inflate(data);
+  } catch (...) {
+    failed_ = true;
+    throw;
+  }
+}
+
+void ImageDecoder::DecodePending() {
+  try {
+    DecodeRows(true);
+  } catch (...) {
+    failed_ = true;
+    throw;
+  }
+}
+
+bool ImageDecoder::Inflate(std::span<const std::uint8_t> data) {
   inflater_.SetInput(data);
   while (!complete_) {
     const std::size_t room = Room();
     if (room == 0) {
       // The ring is full of rows waiting for a batch; decoding them makes room.
-      DecodeRows(true);
+      const std::size_t before = decoded_rows_;
+      DecodeRows(false);
+      if (decoded_rows_ == before) DecodeRows(true);
       continue;
     }
     std::size_t written = 0;
@@ -133,19 +153,20 @@ void ImageDecoder::DecodeRows(bool all) {
   while (decoded_rows_ < inflated_rows_) {
     const std::size_t row = decoded_rows_;
     const std::size_t waiting = inflated_rows_ - row;
-    if (batch > 1 && Slot(row)[0] == kFilterPaeth) {
-      bool run = waiting >= batch;
-      for (std::size_t i = 1; run && i < batch; ++i) run = Slot(row + i)[0] == kFilterPaeth;
-      if (run) {
-        std::uint8_t* rows[16];
-        for (std::size_t i = 0; i < batch; ++i) rows[i] = Slot(row + i) + 1;
-        UnfilterPaethRows(rows, Above(row), row_bytes_, header_.FilterStride());
-        for (std::size_t i = 0; i < batch; ++i) OutputRow(row + i);
-        decoded_rows_ += batch;
-        continue;
-      }
-      // A run that may yet grow into a batch waits for the rows after it.
-      if (!all && waiting < batch) return;
+    std::size_t run = 0;
+    if (batch > 1) {
+      while (run < std::min(batch, waiting) && Slot(row + run)[0] == kFilterPaeth) ++run;
+      // A run that may yet grow into a full batch waits for the rows after it.
+      if (run == waiting && run < batch && !all) return;
+    }
+    if (run >= 2) {
+      std::uint8_t* rows[16];
+      for (std::size_t i = 0; i < run; ++i) rows[i] = Slot(row + i) + 1;
+      UnfilterPaethRows(rows, static_cast<unsigned>(run), Above(row), row_bytes_,
+                        header_.FilterStride());
+      for (std::size_t i = 0; i < run; ++i) OutputRow(row + i);
+      decoded_rows_ += run;
+      continue;
     }
     UnfilterRow(row);
     OutputRow(row);

@@ -33,8 +33,10 @@ class ImageDecoder {
 
   // Decodes every row inflated so far, so that a fault in them is raised before any fault
   // met later in the stream.
-  void DecodePending() { DecodeRows(true); }
+  void DecodePending();
   bool Complete() const { return complete_; }
+  // A fault has been raised; nothing more can be decoded.
+  bool Failed() const { return failed_; }
   TPngTransparencyMode Mode() const { return converter_.Mode(); }
   const std::uint8_t* TransparentRgb() const { return converter_.TransparentRgb(); }
 
@@ -47,6 +49,7 @@ class ImageDecoder {
 
   // Moves to the first pass from `index` on that holds any pixels.
   void StartPass(std::size_t index);
+  bool Inflate(std::span<const std::uint8_t> data);
   // Bytes that may be inflated now, from the end of what has been inflated.
   std::size_t Room() const;
   // Decodes inflated rows; without `all`, a short run of Paeth rows waits for more rows.
@@ -76,6 +79,7 @@ class ImageDecoder {
   std::size_t decoded_rows_ = 0;   // rows of the pass unfiltered and put in the picture
   unsigned batch_rows_ = 1;        // Paeth rows unfiltered at once
   bool complete_ = false;
+  bool failed_ = false;
   std::size_t ring_size_ = 0;
   std::unique_ptr<std::uint8_t[]> ring_;
   std::vector<std::uint8_t> zero_row_;     // the row "above" the first row of each pass

@@ -257,12 +257,13 @@ class PaethWavefront {
  public:
   static constexpr unsigned kRows = 16 / kStride;
 
-  PaethWavefront(std::uint8_t* const* rows, const std::uint8_t* previous, std::size_t length)
-      : rows_(rows), previous_(previous), pixels_(length / kStride) {}
+  PaethWavefront(std::uint8_t* const* rows, unsigned count, const std::uint8_t* previous,
+                 std::size_t length)
+      : rows_(rows), count_(count), previous_(previous), pixels_(length / kStride) {}
 
   void Run() {
-    const std::size_t steps = pixels_ + kRows - 1;
-    const std::size_t ramp_end = std::min<std::size_t>(kRows - 1, steps);
+    const std::size_t steps = pixels_ + count_ - 1;
+    const std::size_t ramp_end = std::min<std::size_t>(count_ - 1, steps);
     std::size_t step = 0;
     // Rows start one pixel apart and end one pixel apart; between, every row is inside.
     for (; step < ramp_end; ++step) Step<true>(step);
@@ -276,7 +277,7 @@ class PaethWavefront {
     std::uint8_t* at[kRows];  // where each row's pixel of this step is, or null
     for (unsigned r = 0; r < kRows; ++r) {
       const std::size_t pixel = step - r;  // wraps around when the row hasn't started
-      at[r] = (!kEdge || pixel < pixels_) ? rows_[r] + pixel * kStride : nullptr;
+      at[r] = r < count_ && (!kEdge || pixel < pixels_) ? rows_[r] + pixel * kStride : nullptr;
     }
     const __m128i raw = Gather(at);
     std::uint32_t above = 0;
@@ -399,6 +400,7 @@ class PaethWavefront {
   }
 
   std::uint8_t* const* rows_;
+  unsigned count_;  // rows taken; the lanes of any others stay unused
   const std::uint8_t* previous_;
   std::size_t pixels_;
   // Rows that haven't started hold zeros, which is what their first pixel needs as its
@@ -420,23 +422,23 @@ unsigned PaethBatchRows(unsigned stride) {
   return 1;
 }
 
-void UnfilterPaethRows(std::uint8_t* const* rows, const std::uint8_t* previous, std::size_t length,
-                       unsigned stride) {
+void UnfilterPaethRows(std::uint8_t* const* rows, unsigned count, const std::uint8_t* previous,
+                       std::size_t length, unsigned stride) {
 #if PNG_UNFILTER_SSE2
   switch (stride) {
     case 1:
-      return PaethWavefront<1>(rows, previous, length).Run();
+      return PaethWavefront<1>(rows, count, previous, length).Run();
     case 2:
-      return PaethWavefront<2>(rows, previous, length).Run();
+      return PaethWavefront<2>(rows, count, previous, length).Run();
     case 3:
-      return PaethWavefront<3>(rows, previous, length).Run();
+      return PaethWavefront<3>(rows, count, previous, length).Run();
     case 4:
-      return PaethWavefront<4>(rows, previous, length).Run();
+      return PaethWavefront<4>(rows, count, previous, length).Run();
     default:
       break;
   }
 #endif
-  for (unsigned r = 0; r < PaethBatchRows(stride); ++r) {
+  for (unsigned r = 0; r < count; ++r) {
     Unfilter(kFilterPaeth, rows[r], r == 0 ? previous : rows[r - 1], length, stride);
   }
 }

@@ -20,14 +20,14 @@ bool Unfilter(std::uint8_t type, std::uint8_t* row, const std::uint8_t* previous
 bool UnfilterScalar(std::uint8_t type, std::uint8_t* row, const std::uint8_t* previous,
                     std::size_t length, unsigned stride);
 
-// How many consecutive Paeth rows UnfilterPaethRows takes at once for `stride`; 1 when it has
-// no faster way than one row after the other.
+// How many consecutive Paeth rows UnfilterPaethRows takes at most for `stride`; 1 when it
+// has no faster way than one row after the other.
 unsigned PaethBatchRows(unsigned stride);
 
-// Undoes Paeth on PaethBatchRows(stride) consecutive rows in place: rows[0] lies below
-// `previous`, and each further row below the one before it. The result is that of Unfilter on
-// each row in turn.
-void UnfilterPaethRows(std::uint8_t* const* rows, const std::uint8_t* previous, std::size_t length,
-                       unsigned stride);
+// Undoes Paeth on `count` (1 to PaethBatchRows(stride)) consecutive rows in place: rows[0]
+// lies below `previous`, and each further row below the one before it. The result is that of
+// Unfilter on each row in turn; a full batch takes hardly longer than a single row.
+void UnfilterPaethRows(std::uint8_t* const* rows, unsigned count, const std::uint8_t* previous,
+                       std::size_t length, unsigned stride);
 
 }  // namespace png

@@ -75,29 +75,32 @@ TEST(Unfilter, PaethRowsAtOnceMatchTheStandard) {
     ASSERT_LE(rows, 16u);
     for (std::size_t pixels = 0; pixels <= 40; ++pixels) {
       const std::size_t length = pixels * stride;
-      for (const bool smooth : {false, true}) {
-        const Bytes above = Data(length, random, smooth);
-        // Each row lies in a buffer of its own, with guard bytes around it.
-        std::vector<Bytes> buffers;
-        std::vector<Bytes> expected;
-        for (unsigned r = 0; r < rows; ++r) {
-          Bytes buffer = Data(length + 16, random, smooth);
-          const Bytes filtered(buffer.begin() + 8,
-                               buffer.begin() + 8 + static_cast<std::ptrdiff_t>(length));
-          expected.push_back(Reference(4, filtered, r == 0 ? above : expected.back(), stride));
-          buffers.push_back(std::move(buffer));
-        }
-        const std::vector<Bytes> before = buffers;
-        std::vector<std::uint8_t*> pointers;
-        for (Bytes& buffer : buffers) pointers.push_back(buffer.data() + 8);
-        png::UnfilterPaethRows(pointers.data(), above.data(), length, stride);
-        for (unsigned r = 0; r < rows; ++r) {
-          const Bytes got(buffers[r].begin() + 8,
-                          buffers[r].begin() + 8 + static_cast<std::ptrdiff_t>(length));
-          ASSERT_EQ(got, expected[r])
-              << "stride " << stride << " pixels " << pixels << " row " << r;
-          ASSERT_TRUE(std::equal(buffers[r].begin(), buffers[r].begin() + 8, before[r].begin()));
-          ASSERT_TRUE(std::equal(buffers[r].end() - 8, buffers[r].end(), before[r].end() - 8));
+      // Full batches, and shorter runs down to a single row.
+      for (const unsigned count : {rows, rows - rows / 2, 1u}) {
+        for (const bool smooth : {false, true}) {
+          const Bytes above = Data(length, random, smooth);
+          // Each row lies in a buffer of its own, with guard bytes around it.
+          std::vector<Bytes> buffers;
+          std::vector<Bytes> expected;
+          for (unsigned r = 0; r < count; ++r) {
+            Bytes buffer = Data(length + 16, random, smooth);
+            const Bytes filtered(buffer.begin() + 8,
+                                 buffer.begin() + 8 + static_cast<std::ptrdiff_t>(length));
+            expected.push_back(Reference(4, filtered, r == 0 ? above : expected.back(), stride));
+            buffers.push_back(std::move(buffer));
+          }
+          const std::vector<Bytes> before = buffers;
+          std::vector<std::uint8_t*> pointers;
+          for (Bytes& buffer : buffers) pointers.push_back(buffer.data() + 8);
+          png::UnfilterPaethRows(pointers.data(), count, above.data(), length, stride);
+          for (unsigned r = 0; r < count; ++r) {
+            const Bytes got(buffers[r].begin() + 8,
+                            buffers[r].begin() + 8 + static_cast<std::ptrdiff_t>(length));
+            ASSERT_EQ(got, expected[r])
+                << "stride " << stride << " pixels " << pixels << " row " << r;
+            ASSERT_TRUE(std::equal(buffers[r].begin(), buffers[r].begin() + 8, before[r].begin()));
+            ASSERT_TRUE(std::equal(buffers[r].end() - 8, buffers[r].end(), before[r].end() - 8));
+          }
         }
       }
     }
