@@ -54,9 +54,11 @@ ImageDecoder::ImageDecoder(const Header& header, const ColorInfo& info, PixelOrd
   }
   batch_rows_ = PaethBatchRows(header.FilterStride());
   const std::size_t widest_slot = header.RowBytes(header.width) + 1;
-  zero_row_.assign(widest_slot, 0);
+  // Both have a few bytes to spare at the end: unfiltering may read, never write, a byte
+  // past a row.
+  zero_row_.assign(widest_slot + 16, 0);
   ring_size_ = std::max(kRingBytes, (batch_rows_ + 2) * widest_slot);
-  ring_.reset(new std::uint8_t[ring_size_]);
+  ring_.reset(new std::uint8_t[ring_size_ + 16]());
   StartPass(0);
 }
 

@@ -8,6 +8,17 @@
 #include "png/error.h"
 #include "png/gamma.h"
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define PNG_CONVERT_SSE2 1
+#include <emmintrin.h>
+#endif
+// Byte shuffles need SSSE3, which not every x86-64 machine has: GCC and Clang compile that
+// version for it alone and the reader uses it only where the processor reports it.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define PNG_CONVERT_SSSE3 1
+#include <tmmintrin.h>
+#endif
+
 namespace png {
 
 void FailPaletteIndex(unsigned index, unsigned entries) {
@@ -129,6 +140,57 @@ struct RowKernels {
     }
   }
 
+#if PNG_CONVERT_SSE2
+  // 8-bit grey, opaque, without gamma: each sample becomes a pixel of three copies and 255.
+  static void PlainGrey(const RowConverter&, const std::uint8_t* row, std::uint32_t pixels,
+                        std::uint8_t* out) {
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+    std::uint32_t i = 0;
+    for (; i + 16 <= pixels; i += 16, row += 16, out += 64) {
+      const __m128i grey = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+      const __m128i pairs_low = _mm_unpacklo_epi8(grey, grey);
+      const __m128i pairs_high = _mm_unpackhi_epi8(grey, grey);
+      const __m128i alpha_low = _mm_unpacklo_epi8(grey, opaque);
+      const __m128i alpha_high = _mm_unpackhi_epi8(grey, opaque);
+      auto* o = reinterpret_cast<__m128i*>(out);
+      _mm_storeu_si128(o, _mm_unpacklo_epi16(pairs_low, alpha_low));
+      _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(pairs_low, alpha_low));
+      _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(pairs_high, alpha_high));
+      _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(pairs_high, alpha_high));
+    }
+    for (; i < pixels; ++i, ++row, out += 4) out[0] = out[1] = out[2] = row[0], out[3] = 255;
+  }
+#endif
+
+#if PNG_CONVERT_SSSE3
+  // 8-bit truecolour, opaque, without gamma: 16 pixels at a time, reordered by byte shuffles
+  // (on machines that have them).
+  template <int kRed>
+  __attribute__((target("ssse3"))) static void PlainTruecolorSsse3(const RowConverter&,
+                                                                   const std::uint8_t* row,
+                                                                   std::uint32_t pixels,
+                                                                   std::uint8_t* out) {
+    // Output byte k of four pixels takes input byte kShuffle[k]; -1 makes a zero, to which
+    // the alpha is added.
+    const int r = kRed == 0 ? 0 : 2, b = 2 - r;
+    const __m128i shuffle = _mm_setr_epi8(
+        static_cast<char>(r), 1, static_cast<char>(b), -1, static_cast<char>(3 + r), 4,
+        static_cast<char>(3 + b), -1, static_cast<char>(6 + r), 7, static_cast<char>(6 + b), -1,
+        static_cast<char>(9 + r), 10, static_cast<char>(9 + b), -1);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    std::uint32_t i = 0;
+    // Each load takes 16 bytes but uses 12; the last group stops where 16 bytes still fit.
+    for (; i + 16 <= pixels && (pixels - i) * 3 >= 52; i += 16, row += 48, out += 64) {
+      auto* o = reinterpret_cast<__m128i*>(out);
+      for (int k = 0; k < 4; ++k) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 12 * k));
+        _mm_storeu_si128(o + k, _mm_or_si128(_mm_shuffle_epi8(in, shuffle), alpha));
+      }
+    }
+    for (; i < pixels; ++i, row += 3, out += 4) Put(out, kRed, row[0], row[1], row[2], 255);
+  }
+#endif
+
   template <int kRed>
   static RowConverter::ConvertFn Pick(const Header& h, bool gamma, bool key, bool check) {
     const bool wide = h.bit_depth == 16;
@@ -220,6 +282,17 @@ RowConverter::RowConverter(const Header& header, const ColorInfo& info, PixelOrd
   const bool key = mode_ == ptmBit;
   convert_ = red_at == 0 ? RowKernels::Pick<0>(header, !identity, key, check)
                          : RowKernels::Pick<2>(header, !identity, key, check);
+  // The commonest layouts without gamma or transparency have vector versions.
+  const bool plain = identity && mode_ == ptmNone && header.bit_depth == 8;
+#if PNG_CONVERT_SSE2
+  if (plain && header.color_type == kGrey) convert_ = &RowKernels::PlainGrey;
+#endif
+#if PNG_CONVERT_SSSE3
+  if (plain && header.color_type == kTruecolor && __builtin_cpu_supports("ssse3")) {
+    convert_ =
+        red_at == 0 ? &RowKernels::PlainTruecolorSsse3<0> : &RowKernels::PlainTruecolorSsse3<2>;
+  }
+#endif
 }
 
 }  // namespace png

@@ -247,15 +247,17 @@ inline __m128i Paeth16Bytes(__m128i a, __m128i b, __m128i c) {
   return Select(take_a, a, Select(take_b, b, c));
 }
 
-// Paeth on 16 / kStride consecutive rows at once. Each row depends on the one above, so they
-// go as a wavefront: at step s, row r works on pixel s - r, and one vector holds one pixel of
+// Paeth on several consecutive rows at once. Each row depends on the one above, so they go
+// as a wavefront: at step s, row r works on pixel s - r, and one vector holds one pixel of
 // every row. The row above row r's pixel is the vector's previous result shifted by one row,
 // which turns the chain of dependent pixels, the cost of Paeth, into a chain of dependent
-// steps that each finish a pixel of every row.
+// steps that each finish a pixel of every row. Three-byte pixels take four-byte lanes, the
+// fourth byte unused, so that they move as single words.
 template <unsigned kStride>
 class PaethWavefront {
  public:
-  static constexpr unsigned kRows = 16 / kStride;
+  static constexpr unsigned kLane = kStride == 3 ? 4 : kStride;
+  static constexpr unsigned kRows = 16 / kLane;
 
   PaethWavefront(std::uint8_t* const* rows, unsigned count, const std::uint8_t* previous,
                  std::size_t length)
@@ -281,29 +283,21 @@ class PaethWavefront {
     }
     const __m128i raw = Gather(at);
     std::uint32_t above = 0;
-    if (!kEdge || step < pixels_) std::memcpy(&above, previous_ + step * kStride, kStride);
+    if (!kEdge || step < pixels_) std::memcpy(&above, previous_ + step * kStride, kLane);
     const __m128i b =
-        _mm_or_si128(_mm_slli_si128(left_, kStride), _mm_cvtsi32_si128(static_cast<int>(above)));
+        _mm_or_si128(_mm_slli_si128(left_, kLane), _mm_cvtsi32_si128(static_cast<int>(above)));
     left_ = _mm_add_epi8(raw, Paeth16Bytes(left_, b, above_left_));
     above_left_ = b;
     Scatter(left_, at);
   }
 
-  // One pixel of each row into a vector, row r at byte r * kStride; zeros where `at` is null.
+  // One pixel of each row into a vector, row r at byte r * kLane; zeros where `at` is null.
   static __m128i Gather(std::uint8_t* const* at) {
-    if constexpr (kStride == 4) {
+    if constexpr (kLane == 4) {
       __m128i lanes[4];
       for (unsigned r = 0; r < 4; ++r) lanes[r] = _mm_cvtsi32_si128(Load<std::int32_t>(at[r]));
       return _mm_unpacklo_epi64(_mm_unpacklo_epi32(lanes[0], lanes[1]),
                                 _mm_unpacklo_epi32(lanes[2], lanes[3]));
-    } else if constexpr (kStride == 3) {
-      std::uint64_t p[5];
-      for (unsigned r = 0; r < 5; ++r) {
-        p[r] = at[r] == nullptr ? 0 : Load<std::uint16_t>(at[r]) | (std::uint64_t{at[r][2]} << 16);
-      }
-      const std::uint64_t low = p[0] | p[1] << 24 | p[2] << 48;
-      const std::uint64_t high = p[2] >> 16 | p[3] << 8 | p[4] << 32;
-      return _mm_unpacklo_epi64(FromU64(low), FromU64(high));
     } else {
       // Two rows' bytes (stride 1) or one row's pair (stride 2) per 16-bit lane.
       __m128i v = _mm_setzero_si128();
@@ -326,13 +320,13 @@ class PaethWavefront {
         v = _mm_srli_si128(v, 4);
       }
     } else if constexpr (kStride == 3) {
-      const std::uint64_t low = ToU64(v);
-      const std::uint64_t high = ToU64(_mm_unpackhi_epi64(v, v));
-      const std::uint64_t p[5] = {low, low >> 24, low >> 48 | high << 16, high >> 8, high >> 32};
-      for (unsigned r = 0; r < 5; ++r) {
-        if (at[r] == nullptr) continue;
-        Store(at[r], static_cast<std::uint16_t>(p[r]));
-        at[r][2] = static_cast<std::uint8_t>(p[r] >> 16);
+      for (unsigned r = 0; r < 4; ++r) {
+        const std::uint32_t word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+        if (at[r] != nullptr) {
+          Store(at[r], static_cast<std::uint16_t>(word));
+          at[r][2] = static_cast<std::uint8_t>(word >> 16);
+        }
+        v = _mm_srli_si128(v, 4);
       }
     } else {
       Extract<0>(v, at);
@@ -381,24 +375,6 @@ class PaethWavefront {
     if (p != nullptr) std::memcpy(p, &value, sizeof(T));
   }
 
-  static __m128i FromU64(std::uint64_t value) {
-#if defined(__x86_64__) || defined(_M_X64)
-    return _mm_cvtsi64_si128(static_cast<long long>(value));
-#else
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&value));
-#endif
-  }
-
-  static std::uint64_t ToU64(__m128i v) {
-#if defined(__x86_64__) || defined(_M_X64)
-    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
-#else
-    std::uint64_t value;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&value), v);
-    return value;
-#endif
-  }
-
   std::uint8_t* const* rows_;
   unsigned count_;  // rows taken; the lanes of any others stay unused
   const std::uint8_t* previous_;
@@ -415,7 +391,7 @@ class PaethWavefront {
 
 unsigned PaethBatchRows(unsigned stride) {
 #if PNG_UNFILTER_SSE2
-  if (stride >= 1 && stride <= 4) return 16 / stride;
+  if (stride >= 1 && stride <= 4) return stride == 3 ? 4 : 16 / stride;
 #else
   (void)stride;
 #endif

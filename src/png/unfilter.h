@@ -26,7 +26,8 @@ unsigned PaethBatchRows(unsigned stride);
 
 // Undoes Paeth on `count` (1 to PaethBatchRows(stride)) consecutive rows in place: rows[0]
 // lies below `previous`, and each further row below the one before it. The result is that of
-// Unfilter on each row in turn; a full batch takes hardly longer than a single row.
+// Unfilter on each row in turn; a full batch takes hardly longer than a single row. With
+// three-byte pixels, the byte after each row and after `previous` is read, never written.
 void UnfilterPaethRows(std::uint8_t* const* rows, unsigned count, const std::uint8_t* previous,
                        std::size_t length, unsigned stride);
 

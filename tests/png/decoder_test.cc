@@ -227,6 +227,19 @@ TEST(Decoder, ByteOrders) {
   EXPECT_EQ(rgba.pixels, (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0x44}));
 }
 
+TEST(Decoder, BothByteOrdersHoldTheSamePixels) {
+  // Wide enough rows for every vector path, with a ragged end.
+  for (const Format& f : kDirectFormats) {
+    const unsigned bits = static_cast<unsigned>(Channels(f.color_type) * f.depth);
+    const RawPicture picture = Pattern(53, 3, bits, 77);
+    const Bytes file = PngBuilder::Simple(picture, static_cast<std::uint8_t>(f.depth),
+                                          static_cast<std::uint8_t>(f.color_type));
+    const png::Image bgra = png::Decode(file, png::PixelOrder::kBgra);
+    ExpectPixels(bgra, picture, f);
+    ExpectPixels(png::Decode(file, png::PixelOrder::kRgba), picture, f);
+  }
+}
+
 Bytes PaletteFile(const RawPicture& picture, std::uint8_t depth, const Bytes& palette,
                   const Bytes* alpha = nullptr, const Bytes* gamma = nullptr,
                   bool interlace = false) {

@@ -86,7 +86,11 @@ TEST(Unfilter, PaethRowsAtOnceMatchTheStandard) {
             Bytes buffer = Data(length + 16, random, smooth);
             const Bytes filtered(buffer.begin() + 8,
                                  buffer.begin() + 8 + static_cast<std::ptrdiff_t>(length));
-            expected.push_back(Reference(4, filtered, r == 0 ? above : expected.back(), stride));
+            expected.push_back(Reference(
+                4, filtered,
+                r == 0 ? Bytes(above.begin(), above.begin() + static_cast<std::ptrdiff_t>(length))
+                       : expected.back(),
+                stride));
             buffers.push_back(std::move(buffer));
           }
           const std::vector<Bytes> before = buffers;
