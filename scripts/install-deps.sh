@@ -7,8 +7,8 @@ set -euo pipefail
 
 run_pkgs=(cmake make g++ pkg-config zlib1g-dev libsdl2-dev libx11-dev libfreetype-dev
           libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-wine)
-test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm xvfb xdotool imagemagick
-           x11-utils x11-xserver-utils)
+test_pkgs=(libgtest-dev libgmock-dev libpng-dev clang libclang-rt-14-dev llvm xvfb xdotool
+           imagemagick x11-utils x11-xserver-utils)
 bench_pkgs=(libbenchmark-dev libpng-dev libspng-dev libpixman-1-dev time)
 
 wanted=("${run_pkgs[@]}")
