@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "png/chunk_reader.h"
@@ -90,9 +89,8 @@ Image StreamDecoder::ReadChunks() {
     if (!image_data) FeedInput();
     if (!image_data && seen_image_data_ && !decoder_->Complete()) {
       Fail(ErrorCode::kImageDataInterrupted,
-           "The PNG picture is damaged: its image data breaks "
-           "off at a \"" +
-               chunk.Name() + "\" chunk before the picture is complete.");
+           "The PNG picture is damaged: its image data breaks off at a \"" + chunk.Name() +
+               "\" chunk before the picture is complete.");
     }
     if (image_data) {
       ReadImageData();
