@@ -43,15 +43,13 @@ ImageDecoder::ImageDecoder(const Header& header, const ColorInfo& info, PixelOrd
                     PassExtent(header.width, p.x0, p.dx),
                     PassExtent(header.height, p.y0, p.dy)};
     }
-    // Passes fill the picture out of order, so all of it is there from the start.
-    image_.pixels.resize(picture_bytes);
     pass_pixels_.resize(std::size_t{header.width} * 4);
   } else {
     passes_[0] = {0, 0, 1, 1, header.width, header.height};
-    // Only reserved: rows are added as they are decoded, so a picture whose data stops
-    // early never touches the memory its header claimed.
-    image_.pixels.reserve(picture_bytes);
   }
+  // Only reserved: rows are added as decoding reaches them, so a picture whose data stops
+  // early never touches the memory its header claimed.
+  image_.pixels.reserve(picture_bytes);
   batch_rows_ = PaethBatchRows(header.FilterStride());
   const std::size_t widest_slot = header.RowBytes(header.width) + 1;
   // Both have a few bytes to spare at the end: unfiltering may read, never write, a byte
@@ -197,6 +195,9 @@ void ImageDecoder::OutputRow(std::size_t row) {
   }
   converter_.Convert(samples, pass.width, pass_pixels_.data());
   const std::size_t y = pass.y0 + row * pass.dy;
+  // Passes fill the picture out of order; it grows to the lowest row reached so far.
+  const std::size_t reached = (y + 1) * header_.width * 4;
+  if (image_.pixels.size() < reached) image_.pixels.resize(reached);
   std::uint8_t* out = image_.pixels.data() + (y * header_.width + pass.x0) * 4;
   const std::uint8_t* in = pass_pixels_.data();
   for (std::uint32_t i = 0; i < pass.width; ++i, in += 4, out += std::size_t{pass.dx} * 4) {

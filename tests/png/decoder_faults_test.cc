@@ -379,21 +379,23 @@ TEST(DecoderFaults, LimitIsExact) {
 }
 
 TEST(DecoderFaults, TinyFileClaimingAHugePictureFailsOnItsData) {
-  // 16384 x 16384 pixels (1 GiB) allowed, but only a few rows of data: the reader fails on
-  // the data without filling the gigabyte first.
-  const RawPicture rows{16384, 3, 8, std::vector<std::uint64_t>(16384 * 3, 0)};
-  const Bytes file = PngBuilder()
-                         .Signature()
-                         .Header(16384, 16384, 8, 0)
-                         .ImageData(Compress(Scanlines(rows)))
-                         .End()
-                         .Build();
-  png::MemorySource source(file);
-  try {
-    png::Decode(source, png::PixelOrder::kBgra, {.max_picture_bytes = png::kMaxPictureBytes});
-    FAIL();
-  } catch (const png::PngError& error) {
-    EXPECT_EQ(error.Code(), ErrorCode::kImageDataTooShort);
+  // 16384 x 16384 pixels (1 GiB) allowed, but only a few rows of data, plain or interlaced:
+  // the reader fails on the data, having touched only the rows it reached.
+  for (const std::uint8_t interlace : {0, 1}) {
+    const RawPicture rows{16384, 3, 8, std::vector<std::uint64_t>(16384 * 3, 0)};
+    const Bytes file = PngBuilder()
+                           .Signature()
+                           .Header(16384, 16384, 8, 0, interlace)
+                           .ImageData(Compress(Scanlines(rows)))
+                           .End()
+                           .Build();
+    png::MemorySource source(file);
+    try {
+      png::Decode(source, png::PixelOrder::kBgra, {.max_picture_bytes = png::kMaxPictureBytes});
+      FAIL();
+    } catch (const png::PngError& error) {
+      EXPECT_EQ(error.Code(), ErrorCode::kImageDataTooShort) << error.Message();
+    }
   }
 }
 
