@@ -65,6 +65,8 @@ Bytes HeaderOnly(const Bytes& header_data) {
 std::vector<FaultCase> FaultCases() {
   const Bytes good = GoodFile();
   const std::size_t header_end = 8 + 25;  // signature and IHDR
+  Bytes short_header = HeaderData(2, 2, 8, 2);
+  short_header.pop_back();
   std::vector<FaultCase> cases = {
       {"EmptyFile", {}, ErrorCode::kSignature},
       {"NotPng", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, ErrorCode::kSignature},
@@ -97,9 +99,7 @@ std::vector<FaultCase> FaultCases() {
            .Chunk("IHDR", HeaderData(2, 2, 8, 2))
            .Build(),
        ErrorCode::kHeaderMissing},
-      {"HeaderTooShort",
-       HeaderOnly(Bytes(HeaderData(2, 2, 8, 2).begin(), HeaderData(2, 2, 8, 2).end() - 1)),
-       ErrorCode::kHeaderLength},
+      {"HeaderTooShort", HeaderOnly(short_header), ErrorCode::kHeaderLength},
       {"WidthZero", HeaderOnly(HeaderData(0, 2, 8, 2)), ErrorCode::kImageSize},
       {"HeightZero", HeaderOnly(HeaderData(2, 0, 8, 2)), ErrorCode::kImageSize},
       {"Width65536", HeaderOnly(HeaderData(65536, 1, 8, 2)), ErrorCode::kImageSize},
