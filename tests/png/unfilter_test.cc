@@ -78,8 +78,9 @@ TEST(Unfilter, PaethRowsAtOnceMatchTheStandard) {
       // Full batches, and shorter runs down to a single row.
       for (const unsigned count : {rows, rows - rows / 2, 1u}) {
         for (const bool smooth : {false, true}) {
-          const Bytes above = Data(length, random, smooth);
-          // Each row lies in a buffer of its own, with guard bytes around it.
+          // The row above and each row lie in buffers of their own, with guard bytes after
+          // them (the reader's rows are followed by at least one more byte).
+          const Bytes above = Data(length + 8, random, smooth);
           std::vector<Bytes> buffers;
           std::vector<Bytes> expected;
           for (unsigned r = 0; r < count; ++r) {
