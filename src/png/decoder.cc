@@ -106,9 +106,9 @@ Image StreamDecoder::ReadChunks() {
     } else if (chunk.Is("IHDR")) {
       FailMisplaced(chunk, "appears a second time");
     } else if (chunk.Critical()) {
-      Fail(ErrorCode::kUnknownCriticalChunk, "The PNG picture cannot be read: it needs a \"" +
-                                                 chunk.Name() +
-                                                 "\" chunk, which this reader does not know.");
+      Fail(ErrorCode::kUnknownCriticalChunk,
+           "The PNG picture cannot be read: it needs the chunk \"" + chunk.Name() +
+               "\", which this reader does not know.");
     } else if (chunk.Is("cHRM")) {
       reader_.SkipUnchecked();
     } else {
@@ -125,7 +125,7 @@ Image StreamDecoder::ReadChunks() {
 void StreamDecoder::ReadHeader(const ChunkHeader& chunk) {
   if (chunk.length != 13) {
     Fail(ErrorCode::kHeaderLength, "The PNG picture is damaged: its header chunk (IHDR) holds " +
-                                       std::to_string(chunk.length) + " bytes instead of 13.");
+                                       ByteCount(chunk.length) + " instead of 13.");
   }
   std::uint8_t data[13];
   reader_.ReadExactly(data, sizeof(data));
@@ -157,8 +157,8 @@ void StreamDecoder::ReadPalette(const ChunkHeader& chunk) {
   }
   if (chunk.length == 0 || chunk.length % 3 != 0 || chunk.length > 256 * 3) {
     Fail(ErrorCode::kPaletteLength, "The PNG picture is damaged: its palette (PLTE) holds " +
-                                        std::to_string(chunk.length) +
-                                        " bytes, which is not 1 to 256 colours of 3 bytes.");
+                                        ByteCount(chunk.length) +
+                                        ", which is not 1 to 256 colours of 3 bytes.");
   }
   reader_.ReadExactly(info_.palette.data(), chunk.length);
   reader_.FinishChecked();
@@ -190,7 +190,7 @@ void StreamDecoder::ReadTransparency(const ChunkHeader& chunk) {
   if (!fault.empty()) {
     Fail(ErrorCode::kTransparencyLength,
          "The PNG picture is damaged: its transparency chunk (tRNS) holds " +
-             std::to_string(chunk.length) + " bytes, " + fault + ".");
+             ByteCount(chunk.length) + ", " + fault + ".");
   }
   std::uint8_t data[256];
   reader_.ReadExactly(data, chunk.length);
@@ -209,7 +209,7 @@ void StreamDecoder::ReadTransparency(const ChunkHeader& chunk) {
 void StreamDecoder::ReadGamma(const ChunkHeader& chunk) {
   if (chunk.length != 4) {
     Fail(ErrorCode::kGammaLength, "The PNG picture is damaged: its gamma chunk (gAMA) holds " +
-                                      std::to_string(chunk.length) + " bytes instead of 4.");
+                                      ByteCount(chunk.length) + " instead of 4.");
   }
   std::uint8_t data[4];
   reader_.ReadExactly(data, sizeof(data));
@@ -277,7 +277,7 @@ void StreamDecoder::FeedInput() {
 void StreamDecoder::ReadEnd(const ChunkHeader& chunk) {
   if (chunk.length != 0) {
     Fail(ErrorCode::kEndLength, "The PNG picture is damaged: its end chunk (IEND) holds " +
-                                    std::to_string(chunk.length) + " bytes instead of none.");
+                                    ByteCount(chunk.length) + " instead of none.");
   }
   reader_.FinishChecked();
   if (!seen_image_data_) {

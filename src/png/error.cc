@@ -4,6 +4,10 @@ namespace png {
 
 void Fail(ErrorCode code, std::string message) { throw PngError(code, std::move(message)); }
 
+std::string ByteCount(std::uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 std::string ChunkName(const char type[4]) {
   std::string name(4, '?');
   for (int i = 0; i < 4; ++i) {

@@ -9,6 +9,9 @@ namespace png {
 // Raises the reading failure `code` with its user-facing message.
 [[noreturn]] void Fail(ErrorCode code, std::string message);
 
+// "1 byte", "13 bytes".
+std::string ByteCount(std::uint64_t count);
+
 // "PLTE" from a chunk type word, with anything but letters shown as '?'.
 std::string ChunkName(const char type[4]);
 

@@ -51,7 +51,7 @@ int Header::Channels() const {
 Header ParseHeader(std::span<const std::uint8_t> data) {
   if (data.size() != 13) {
     Fail(ErrorCode::kHeaderLength, "The PNG picture is damaged: its header chunk (IHDR) holds " +
-                                       std::to_string(data.size()) + " bytes instead of 13.");
+                                       ByteCount(data.size()) + " instead of 13.");
   }
   Header header;
   header.width = BigEndian32(data.data());

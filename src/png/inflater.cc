@@ -9,7 +9,7 @@ namespace png {
 Inflater::Inflater() {
   const int result = inflateInit(&stream_);
   if (result == Z_MEM_ERROR) {
-    Fail(ErrorCode::kOutOfMemory, "There is not enough memory to read the PNG picture.");
+    Fail(ErrorCode::kOutOfMemory, "There is not enough memory to load the PNG picture.");
   }
   if (result != Z_OK) {
     Fail(ErrorCode::kCompressedData,
@@ -38,7 +38,7 @@ Inflater::Status Inflater::Inflate(std::uint8_t* out, std::size_t size, std::siz
     case Z_BUF_ERROR:
       return Status::kNeedInput;
     case Z_MEM_ERROR:
-      Fail(ErrorCode::kOutOfMemory, "There is not enough memory to read the PNG picture.");
+      Fail(ErrorCode::kOutOfMemory, "There is not enough memory to load the PNG picture.");
     case Z_NEED_DICT:
       // PNG's zlib streams never use a preset dictionary.
       *fault = "it asks for a preset dictionary";

@@ -22,8 +22,8 @@
 namespace png {
 
 void FailPaletteIndex(unsigned index, unsigned entries) {
-  Fail(ErrorCode::kPaletteIndex, "The PNG picture is damaged: a pixel uses colour " +
-                                     std::to_string(index) + " of a palette of only " +
+  Fail(ErrorCode::kPaletteIndex, "The PNG picture is damaged: a pixel refers to palette entry " +
+                                     std::to_string(index) + ", past the end of its palette of " +
                                      std::to_string(entries) + " colours.");
 }
 
