@@ -288,6 +288,7 @@ RowConverter::RowConverter(const Header& header, const ColorInfo& info, PixelOrd
   if (plain && header.color_type == kGrey) convert_ = &RowKernels::PlainGrey;
 #endif
 #if PNG_CONVERT_SSSE3
+  __builtin_cpu_init();  // needed when a picture is read before main() runs
   if (plain && header.color_type == kTruecolor && __builtin_cpu_supports("ssse3")) {
     convert_ =
         red_at == 0 ? &RowKernels::PlainTruecolorSsse3<0> : &RowKernels::PlainTruecolorSsse3<2>;
