@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -19,7 +20,8 @@ namespace {
 
 // Debian's fonts-wine keeps Tahoma here, outside fontconfig's search path. Its hand-made
 // bitmap strikes at small sizes read better than any scaled outline, so the directory
-// is added to the application's own fonts when it exists.
+// holds the application's own fonts when it exists: a family is looked for there first,
+// and the directory is added to fontconfig's fonts for everything else.
 constexpr const char* kWineFontDir = "/usr/share/wine/fonts";
 constexpr const char* kFallbackFamily = "sans-serif";
 constexpr int kDefaultCharacterHeight = 12;
@@ -49,7 +51,7 @@ class FontLibrary {
   }
 
   ~FontLibrary() {
-    FcConfigDestroy(config_);
+    if (config_ != nullptr) FcConfigDestroy(config_);
     FT_Done_FreeType(freetype_);
   }
   FontLibrary(const FontLibrary&) = delete;
@@ -58,15 +60,17 @@ class FontLibrary {
   FT_Library FreeType() const { return freetype_; }
 
   // The file of the face fontconfig finds best for `family`, or nothing.
-  std::optional<FontFile> Match(const std::string& family, int pixel_size) const {
+  // Throws EFontError when the system's configuration can't be loaded.
+  std::optional<FontFile> Match(const std::string& family, int pixel_size) {
+    FcConfig* config = Config();
     PatternPtr pattern(FcPatternCreate());
     if (pattern == nullptr) return std::nullopt;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixel_size);
-    if (!FcConfigSubstitute(config_, pattern.get(), FcMatchPattern)) return std::nullopt;
+    if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) return std::nullopt;
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(config_, pattern.get(), &result));
+    PatternPtr match(FcFontMatch(config, pattern.get(), &result));
     if (match == nullptr) return std::nullopt;
     FcChar8* file = nullptr;
     if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
@@ -82,15 +86,19 @@ class FontLibrary {
       throw EFontError("Could not start the FreeType library (error " + std::to_string(error) +
                        ")");
     }
+  }
+
+  // The system's configuration is loaded only when a family must be looked up in it:
+  // reading it and scanning the font directories is most of a font's cost at start-up.
+  FcConfig* Config() {
+    if (config_ != nullptr) return config_;
     config_ = FcInitLoadConfigAndFonts();
-    if (config_ == nullptr) {
-      FT_Done_FreeType(freetype_);
-      throw EFontError("Could not load the fontconfig configuration");
-    }
+    if (config_ == nullptr) throw EFontError("Could not load the fontconfig configuration");
     // Without the extra directory the fallback face is used; that is no failure.
     if (access(kWineFontDir, R_OK | X_OK) == 0) {
       FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(kWineFontDir));
     }
+    return config_;
   }
 
   FT_Library freetype_ = nullptr;
@@ -114,6 +122,52 @@ std::pair<int, int> DesignAscentDescent(FT_Face face) {
     return {os2->usWinAscent, os2->usWinDescent};
   }
   return {face->ascender, -face->descender};
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The file name Wine gives a family's regular face: lower case, spaces as underscores
+// ("MS Sans Serif" is ms_sans_serif.ttf). Empty for names that can't be a file name there.
+std::string WineFileName(std::string_view family) {
+  std::string name;
+  for (const char c : family) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte)) {
+      name += static_cast<char>(std::tolower(byte));
+    } else if (c == ' ' || c == '-' || c == '_') {
+      name += c == ' ' ? '_' : c;
+    } else {
+      return {};
+    }
+  }
+  return name.empty() ? name : name + ".ttf";
+}
+
+// Opens the regular face of `family` in `directory` when the file named for it is there
+// and its face really is of that family; nothing otherwise.
+FT_Face OpenOwnFace(FT_Library freetype, const std::string& directory, std::string_view family,
+                    std::string& path) {
+  const std::string name = WineFileName(family);
+  if (name.empty()) return nullptr;
+  path = directory + "/" + name;
+  if (access(path.c_str(), R_OK) != 0) return nullptr;
+  FT_Face face = OpenFace(freetype, FontFile{path, 0});
+  if (face == nullptr) return nullptr;
+  const bool regular = (face->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC)) == 0;
+  if (!regular || face->family_name == nullptr || !EqualIgnoringCase(face->family_name, family)) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return face;
 }
 
 int RoundDiv(long numerator, long denominator) {
@@ -213,8 +267,14 @@ Font::Font(std::string family, int height)
   const int size = height_ == 0 ? -kDefaultCharacterHeight : height_;
   const int pixel_size = size < 0 ? -size : size;
   FT_Face face = nullptr;
+  if (!family_.empty()) {
+    std::string path;
+    face = OpenOwnFace(impl_->library->FreeType(), kWineFontDir, family_, path);
+    if (face != nullptr) impl_->file = path;
+  }
   for (const std::string& name :
        {family_.empty() ? kFallbackFamily : family_, std::string(kFallbackFamily)}) {
+    if (face != nullptr) break;
     if (std::optional<FontFile> file = impl_->library->Match(name, pixel_size)) {
       face = OpenFace(impl_->library->FreeType(), *file);
       if (face != nullptr) {
@@ -254,5 +314,14 @@ std::string Font::FaceName() const {
 }
 
 const std::string& Font::FilePath() const { return impl_->file; }
+
+std::string FindOwnFontFile(const std::string& directory, std::string_view family) {
+  std::shared_ptr<FontLibrary> library = FontLibrary::Get();
+  std::string path;
+  FT_Face face = OpenOwnFace(library->FreeType(), directory, family, path);
+  if (face == nullptr) return {};
+  FT_Done_Face(face);
+  return path;
+}
 
 }  // namespace graphics

@@ -6,8 +6,10 @@
 
 namespace graphics {
 
-// A font face at one pixel size, found through fontconfig by family name (falling back
-// to the desktop's sans-serif face) and rendered with FreeType, anti-aliased.
+// A font face at one pixel size, rendered with FreeType, anti-aliased. The face is the
+// application's own (see FindOwnFontFile, in Wine's font directory) when it has the
+// family, otherwise found through fontconfig by family name, falling back to the
+// desktop's sans-serif face.
 // `height` follows the convention of stored descriptions: negative is the character
 // height in pixels (the em size, without internal leading), positive the cell height
 // (ascent plus descent), 0 the default of 12 pixels character height.
@@ -41,5 +43,11 @@ class Font {
   int height_;
   std::unique_ptr<Impl> impl_;
 };
+
+// The file in `directory` holding the regular face of `family`, named as Wine names its
+// fonts ("Tahoma": tahoma.ttf, "MS Sans Serif": ms_sans_serif.ttf), when the face in it
+// is of that family (compared without regard to case) and neither bold nor italic; an
+// empty text otherwise. Throws EFontError when FreeType can't be started.
+std::string FindOwnFontFile(const std::string& directory, std::string_view family);
 
 }  // namespace graphics

@@ -1,7 +1,11 @@
 #include "graphics/font.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "graphics/canvas.h"
 
@@ -20,6 +24,57 @@ TEST(FontTest, TahomaIsFoundOrTheDesktopFaceStandsIn) {
   const Font unknown("No Such Family Anywhere", -11);
   EXPECT_FALSE(unknown.FaceName().empty());
   EXPECT_FALSE(unknown.FilePath().empty());
+}
+
+TEST(FontTest, TheApplicationsOwnTahomaIsTakenWhateverTheCaseOfItsName) {
+  if (!WineTahomaInstalled()) GTEST_SKIP() << "fonts-wine's Tahoma is not installed";
+  const Font font("tahoma", -11);
+  EXPECT_EQ(font.FaceName(), "Tahoma");
+  EXPECT_EQ(font.FilePath(), "/usr/share/wine/fonts/tahoma.ttf");
+}
+
+// A directory of the application's own fonts made up for one test, removed afterwards.
+class OwnFontDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "own-fonts-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Copies the file of the face fontconfig finds for `family` into the directory as `name`.
+  void Install(const std::string& family, const std::string& name) {
+    std::filesystem::copy_file(Font(family, -20).FilePath(), dir_ / name);
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(OwnFontDirectory, FindsTheFileNamedForTheFamilyWhenItsFaceIsOfThatFamily) {
+  if (Font("DejaVu Sans", -20).FaceName() != "DejaVu Sans") GTEST_SKIP() << "no DejaVu Sans";
+  Install("DejaVu Sans", "dejavu_sans.ttf");
+  const std::string expected = (dir_ / "dejavu_sans.ttf").string();
+  EXPECT_EQ(FindOwnFontFile(dir_.string(), "DejaVu Sans"), expected);
+  EXPECT_EQ(FindOwnFontFile(dir_.string(), "dejavu SANS"), expected);
+  EXPECT_EQ(FindOwnFontFile(dir_.string(), "DejaVu Serif"), "");
+  EXPECT_EQ(FindOwnFontFile(dir_.string(), "DejaVu"), "");
+}
+
+TEST_F(OwnFontDirectory, AFileWhoseFaceIsOfAnotherFamilyIsNotTaken) {
+  if (Font("DejaVu Sans", -20).FaceName() != "DejaVu Sans") GTEST_SKIP() << "no DejaVu Sans";
+  Install("DejaVu Sans", "tahoma.ttf");
+  EXPECT_EQ(FindOwnFontFile(dir_.string(), "Tahoma"), "");
+}
+
+TEST_F(OwnFontDirectory, NamesThatCannotBeAFileThereFindNothing) {
+  if (Font("DejaVu Sans", -20).FaceName() != "DejaVu Sans") GTEST_SKIP() << "no DejaVu Sans";
+  Install("DejaVu Sans", "dejavu_sans.ttf");
+  const std::filesystem::path inner = dir_ / "inner";
+  std::filesystem::create_directory(inner);
+  EXPECT_EQ(FindOwnFontFile(inner.string(), "../dejavu_sans"), "");
+  EXPECT_EQ(FindOwnFontFile(dir_.string(), ""), "");
+  EXPECT_EQ(FindOwnFontFile((dir_ / "missing").string(), "DejaVu Sans"), "");
 }
 
 TEST(FontTest, HeightsFollowTheDescriptionConvention) {
