@@ -124,8 +124,21 @@ void Canvas::Resize(int width, int height) {
     throw base::EOutOfMemory("Not enough memory for a canvas of " + std::to_string(width) + " x " +
                              std::to_string(height) + " pixels");
   }
+  external_ = nullptr;
   width_ = width;
   height_ = height;
+  stride_ = width;
+  clip_ = Bounds();
+}
+
+void Canvas::Wrap(Color* pixels, int width, int height, int pitch_bytes) {
+  assert(pixels != nullptr && width >= 0 && height >= 0);
+  assert(pitch_bytes % 4 == 0 && pitch_bytes >= 4 * width);
+  std::vector<Color>().swap(pixels_);
+  external_ = pixels;
+  width_ = width;
+  height_ = height;
+  stride_ = pitch_bytes / 4;
   clip_ = Bounds();
 }
 

@@ -14,6 +14,8 @@ class Font;
 // A software drawing surface of 32-bit pixels (0xAARRGGBB, alpha kept at 255) with a
 // clip rectangle. Every drawing call honours the clip; nothing outside it changes. The
 // primitives ignore the alpha of the colours they are given: what they draw is opaque.
+// The pixels are the canvas's own, or memory of someone else's that it draws into (see
+// Wrap), such as a window's.
 class Canvas {
  public:
   Canvas() = default;
@@ -23,13 +25,25 @@ class Canvas {
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Changes the size; the content is unspecified afterwards and the clip is the whole.
+  // A canvas that wrapped someone else's memory has pixels of its own again.
   void Resize(int width, int height);
+  // Draws into `pixels` from now on: `height` rows of `width` pixels, `pitch_bytes` (a
+  // multiple of 4, at least 4 * `width`) apart, owned by the caller and left as they are.
+  // The memory must stay valid while the canvas draws into it. The canvas's own pixels
+  // are released; the clip is the whole.
+  void Wrap(Color* pixels, int width, int height, int pitch_bytes);
+  // Whether the canvas draws into exactly this memory of someone else's.
+  bool Wraps(const Color* pixels, int width, int height, int pitch_bytes) const {
+    return external_ != nullptr && external_ == pixels && width_ == width && height_ == height &&
+           stride_ * 4 == pitch_bytes;
+  }
+  bool IsWrapping() const { return external_ != nullptr; }
 
-  Color* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const Color* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  Color* Row(int y) { return Base() + static_cast<std::size_t>(y) * stride_; }
+  const Color* Row(int y) const { return Base() + static_cast<std::size_t>(y) * stride_; }
   Color Pixel(int x, int y) const { return Row(y)[x]; }
-  const Color* Data() const { return pixels_.data(); }
-  int PitchBytes() const { return width_ * 4; }
+  const Color* Data() const { return Base(); }
+  int PitchBytes() const { return stride_ * 4; }
 
   // The clip is always inside the canvas.
   const Rect& Clip() const { return clip_; }
@@ -71,10 +85,15 @@ class Canvas {
   void DrawText(const Font& font, int x, int baseline_y, std::string_view text, Color color);
 
  private:
+  Color* Base() { return external_ != nullptr ? external_ : pixels_.data(); }
+  const Color* Base() const { return external_ != nullptr ? external_ : pixels_.data(); }
+
   int width_ = 0;
   int height_ = 0;
+  int stride_ = 0;  // pixels from one row to the next
   Rect clip_;
   std::vector<Color> pixels_;
+  Color* external_ = nullptr;  // someone else's memory, drawn into instead of pixels_
 };
 
 // Restores a canvas's clip when it leaves scope; the new clip is the old one cut to `r`.

@@ -305,6 +305,7 @@ void HeadlessPlatform::OnClientSizeSet(WindowId window, int width, int height) {
   if (width == state.width && height == state.height) return;
   state.width = width;
   state.height = height;
+  ++state.size_changes;
   Event event;
   event.type = Event::Type::kResized;
   event.window = window;

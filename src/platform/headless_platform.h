@@ -20,6 +20,8 @@ struct HeadlessWindowState {
   std::vector<IconImage> icon;
   int width = 0;  // inner area
   int height = 0;
+  // Changes of the inner area's size since the window was made.
+  int size_changes = 0;
   int x = 0;  // the position last given by SetBounds; there is no frame
   int y = 0;
   bool visible = false;
@@ -108,6 +110,10 @@ class HeadlessPlatform final : public Platform {
   bool ScriptExhausted() const { return script_exhausted_; }
   // From now on a wait that finds the queue empty returns kQuit.
   void SetQuitWhenExhausted(bool quit) { quit_when_exhausted_ = quit; }
+  // Whether windows keep pixels of their own to be drawn into (Window::Pixels), as SDL's
+  // windows do; on by default. Off, windows are drawn only through Present(pixels, ...).
+  void SetWindowsKeepPixels(bool keep) { windows_keep_pixels_ = keep; }
+  bool WindowsKeepPixels() const { return windows_keep_pixels_; }
   void AdvanceClock(std::uint64_t ms) { now_ms_ += ms; }
 
   // The desktop.
@@ -159,6 +165,7 @@ class HeadlessPlatform final : public Platform {
   std::vector<Scripted> queue_;  // kept sorted by (due_ms, sequence)
   bool script_exhausted_ = false;
   bool quit_when_exhausted_ = false;
+  bool windows_keep_pixels_ = true;
   int fruitless_waits_ = 0;
 
   WindowId next_window_id_ = 1;

@@ -58,6 +58,28 @@ void HeadlessWindow::Present(const std::uint32_t* pixels, int width, int height,
   }
 }
 
+std::optional<PixelBuffer> HeadlessWindow::Pixels() {
+  if (!platform_.WindowsKeepPixels()) return std::nullopt;
+  const HeadlessWindowState& state = platform_.WindowState(id_);
+  if (pixels_made_at_change_ != state.size_changes) {
+    // A new block after every change of size, even one back to the size before, as a real
+    // window's surface is made anew: nothing drawn survives.
+    const int width = std::max(state.width, 0);
+    const int height = std::max(state.height, 0);
+    std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                               0)
+        .swap(pixels_);
+    pixels_width_ = width;
+    pixels_height_ = height;
+    pixels_made_at_change_ = state.size_changes;
+  }
+  return PixelBuffer{pixels_.data(), pixels_width_, pixels_height_, pixels_width_ * 4};
+}
+
+void HeadlessWindow::PresentPixels() {
+  Present(pixels_.data(), pixels_width_, pixels_height_, pixels_width_ * 4);
+}
+
 void HeadlessWindow::SetCursor(Cursor cursor) { platform_.MutableWindowState(id_).cursor = cursor; }
 
 }  // namespace platform

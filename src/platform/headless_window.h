@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,20 @@ class HeadlessWindow final : public Window {
   void GetClientSize(int& width, int& height) const override;
   void SetBounds(int x, int y, int width, int height) override;
   void Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) override;
+  // The window's own pixels, as a real window's: made anew (all 0, the content lost) after
+  // every change of the inner area's size, and captured as a frame by PresentPixels.
+  // Nothing when the platform's windows are set to keep no pixels of their own.
+  std::optional<PixelBuffer> Pixels() override;
+  void PresentPixels() override;
   void SetCursor(Cursor cursor) override;
 
  private:
   HeadlessPlatform& platform_;
   WindowId id_;
+  std::vector<std::uint32_t> pixels_;
+  int pixels_width_ = 0;
+  int pixels_height_ = 0;
+  int pixels_made_at_change_ = -1;  // the state's size_changes when pixels_ were made
 };
 
 }  // namespace platform

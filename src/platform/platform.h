@@ -73,6 +73,14 @@ struct IconImage {
   std::vector<std::uint32_t> pixels;
 };
 
+// A window's own pixels in the layout Present takes: 0xAARRGGBB, `pitch_bytes` per row.
+struct PixelBuffer {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch_bytes = 0;
+};
+
 struct WindowOptions {
   std::string title;
   int width = 0;   // inner area in pixels
@@ -99,6 +107,14 @@ class Window {
   // Copies `pixels` (0xAARRGGBB, `pitch_bytes` per row, the whole inner area) to the screen.
   // Where the sizes of the pixels and of the inner area differ, their common part is copied.
   virtual void Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) = 0;
+  // The window's own pixels, as large as the inner area, for drawing straight into them
+  // without a copy of one's own; nothing where the window keeps none in that layout, and
+  // then Present(pixels, ...) is the way. The pixels keep what was drawn into them until
+  // the inner area changes size (a kResized follows such a change); after that they may
+  // have moved and lost their content, so they are asked for again before each drawing.
+  virtual std::optional<PixelBuffer> Pixels() { return std::nullopt; }
+  // Shows the window's own pixels (see Pixels) on the screen.
+  virtual void PresentPixels() {}
   // The pointer's shape while it is over this window. Implementations without a pointer
   // may ignore it.
   virtual void SetCursor(Cursor cursor) { (void)cursor; }

@@ -147,6 +147,22 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
   }
 }
 
+std::optional<PixelBuffer> SdlWindow::Pixels() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) throw PlatformError(SdlError("Cannot draw the window"));
+  // A surface that must be locked would have to stay locked while it is drawn into, and
+  // one of another layout would need converting: both are left to Present.
+  if (SDL_MUSTLOCK(surface) || !IsCanvasLayout(surface->format->format)) return std::nullopt;
+  return PixelBuffer{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                     surface->pitch};
+}
+
+void SdlWindow::PresentPixels() {
+  if (SDL_UpdateWindowSurface(window_) != 0) {
+    throw PlatformError(SdlError("Cannot draw the window"));
+  }
+}
+
 void SdlWindow::SetCursor(Cursor cursor) { platform_.SetCursorShape(cursor); }
 
 void SdlWindow::CentreOnOwner() {

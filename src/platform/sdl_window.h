@@ -33,6 +33,8 @@ class SdlWindow final : public Window {
   void GetClientSize(int& width, int& height) const override;
   void SetBounds(int x, int y, int width, int height) override;
   void Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) override;
+  std::optional<PixelBuffer> Pixels() override;
+  void PresentPixels() override;
   void SetCursor(Cursor cursor) override;
 
  private:

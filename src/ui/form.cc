@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "ui/application.h"
 #include "ui/class_registry.h"
@@ -79,7 +80,7 @@ void TForm::CreateWindowHandle() {
   if (window_ == nullptr) throw platform::PlatformError("The window could not be made");
   application_.AddWindow(this);
   if (!application_.Icon().empty()) window_->SetIcon(application_.Icon());
-  canvas_ = graphics::Canvas(client_width_, client_height_, color_);
+  PrepareCanvas();
   InvalidateAll();
 
   // The monitor the window landed on may have a density of its own.
@@ -285,8 +286,24 @@ void TForm::InvalidateRect(const graphics::Rect& r) {
 
 platform::WindowId TForm::TargetWindowId() const { return window_ != nullptr ? window_->Id() : 0; }
 
+void TForm::PrepareCanvas() {
+  if (std::optional<platform::PixelBuffer> buffer = window_->Pixels()) {
+    // Drawing straight into the window's pixels spares a copy of the whole inner area,
+    // in memory and at every present. Pixels that moved hold nothing of the last paint.
+    if (!canvas_.Wraps(buffer->pixels, buffer->width, buffer->height, buffer->pitch_bytes)) {
+      canvas_.Wrap(buffer->pixels, buffer->width, buffer->height, buffer->pitch_bytes);
+      dirty_ = canvas_.Bounds();
+    }
+  } else if (canvas_.IsWrapping() || canvas_.Width() != client_width_ ||
+             canvas_.Height() != client_height_) {
+    canvas_.Resize(client_width_, client_height_);
+    dirty_ = canvas_.Bounds();
+  }
+}
+
 void TForm::PaintIfDirty() {
   if (window_ == nullptr || !visible_) return;
+  PrepareCanvas();
   if (!dirty_.IsEmpty()) {
     const graphics::Rect area = dirty_;
     // Marks made while painting belong to the next paint.
@@ -303,7 +320,11 @@ void TForm::PaintIfDirty() {
   }
   if (needs_present_) {
     needs_present_ = false;
-    window_->Present(canvas_.Data(), canvas_.Width(), canvas_.Height(), canvas_.PitchBytes());
+    if (canvas_.IsWrapping()) {
+      window_->PresentPixels();
+    } else {
+      window_->Present(canvas_.Data(), canvas_.Width(), canvas_.Height(), canvas_.PitchBytes());
+    }
   }
 }
 
@@ -365,8 +386,10 @@ void TForm::HandleResize(int width, int height) {
   client_width_ = width;
   client_height_ = height;
   if (window_ == nullptr) return;
-  if (canvas_.Width() != width || canvas_.Height() != height) {
-    canvas_.Resize(width, height);
+  // The window's own pixels may have been made anew with the change of size, even when
+  // they come back at the same size and place, so they are painted afresh in any case.
+  if (canvas_.IsWrapping() || canvas_.Width() != width || canvas_.Height() != height) {
+    if (!canvas_.IsWrapping()) canvas_.Resize(width, height);
     // The content of a resized canvas is lost; everything is painted afresh.
     dirty_ = {};
     InvalidateAll();

@@ -146,6 +146,10 @@ class TForm : public TObject, public ControlHost, public EventTarget {
   void HandleMouseLeave();
   void HandleKeyDown(const platform::Event& event);
   void HandleResize(int width, int height);
+  // Points the canvas at the window's own pixels where the window keeps some, or gives
+  // it pixels of its own the size of the inner area otherwise; marks all of it for
+  // painting when its pixels have moved.
+  void PrepareCanvas();
   // The topmost control under (x, y) that takes mouse input.
   TControl* ControlAt(int x, int y) const;
   void SetHot(TControl* control);

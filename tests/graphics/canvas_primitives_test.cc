@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,37 @@ TEST(CanvasTest, FillRectStaysInsideRectClipAndCanvas) {
   }
   EXPECT_EQ(Picture(canvas), (std::vector<std::string>{"......", ".####.", ".####.", "......"}));
   EXPECT_EQ(canvas.Clip(), canvas.Bounds());  // restored by the scope
+}
+
+TEST(CanvasTest, WrappedMemoryIsDrawnIntoRowByRowAndItsPaddingLeftAlone) {
+  // Three rows of four pixels, five apart; the fifth of each row is someone else's.
+  constexpr Color kPadding = 0x12345678u;
+  std::vector<Color> memory(5 * 3, kPadding);
+  for (int y = 0; y < 3; ++y) std::fill_n(memory.begin() + 5 * y, 4, kPaper);
+  Canvas canvas;
+  canvas.Wrap(memory.data(), 4, 3, 5 * 4);
+  EXPECT_TRUE(canvas.IsWrapping());
+  EXPECT_TRUE(canvas.Wraps(memory.data(), 4, 3, 5 * 4));
+  EXPECT_FALSE(canvas.Wraps(memory.data(), 4, 3, 4 * 4));
+  EXPECT_FALSE(canvas.Wraps(memory.data() + 1, 4, 3, 5 * 4));
+  EXPECT_EQ(canvas.Data(), memory.data());
+  EXPECT_EQ(canvas.PitchBytes(), 5 * 4);
+  EXPECT_EQ(canvas.Clip(), Rect::FromSize(0, 0, 4, 3));
+
+  canvas.FillRect({-1, 1, 100, 100}, kInk);
+  canvas.DrawVLine(1, 0, 3, kInk);
+  EXPECT_EQ(Picture(canvas), (std::vector<std::string>{".#..", "####", "####"}));
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(memory[5 * y + 4], kPadding) << "row " << y;
+  EXPECT_EQ(memory[5 * 1 + 0], kInk);
+
+  // Pixels of its own again: the wrapped memory is no longer drawn into.
+  canvas.Resize(2, 2);
+  EXPECT_FALSE(canvas.IsWrapping());
+  EXPECT_EQ(canvas.PitchBytes(), 2 * 4);
+  canvas.FillRect(canvas.Bounds(), kPaper);
+  EXPECT_EQ(Picture(canvas), (std::vector<std::string>{"..", ".."}));
+  EXPECT_EQ(memory[0], kPaper);
+  EXPECT_EQ(memory[5], kInk);
 }
 
 TEST(CanvasTest, PrimitivesDrawOpaqueWhateverTheColoursAlpha) {

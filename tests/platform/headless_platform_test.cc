@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -188,6 +189,53 @@ TEST(HeadlessPlatformTest, KeepsTheLastFrameWithoutPadding) {
   EXPECT_EQ(state.frame_width, 3);
   EXPECT_EQ(state.frame_height, 2);
   EXPECT_EQ(state.frame, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(HeadlessPlatformTest, WindowsOwnPixelsKeepWhatWasDrawnUntilTheSizeChanges) {
+  HeadlessPlatform platform;
+  auto window = platform.CreateWindow(Options(3, 2));
+  const std::optional<PixelBuffer> pixels = window->Pixels();
+  ASSERT_TRUE(pixels.has_value());
+  EXPECT_EQ(pixels->width, 3);
+  EXPECT_EQ(pixels->height, 2);
+  EXPECT_EQ(pixels->pitch_bytes, 3 * 4);
+  for (std::uint32_t i = 0; i < 6; ++i) pixels->pixels[i] = i + 1;
+  window->PresentPixels();
+  const HeadlessWindowState& state = platform.WindowState(window->Id());
+  EXPECT_EQ(state.frame_count, 1);
+  EXPECT_EQ(state.frame_width, 3);
+  EXPECT_EQ(state.frame, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+
+  // Asked again, they are the same pixels with what was drawn.
+  const std::optional<PixelBuffer> again = window->Pixels();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->pixels, pixels->pixels);
+  EXPECT_EQ(again->pixels[5], 6u);
+
+  // A change of size, even back to the size before, makes them anew and empty.
+  window->SetClientSize(4, 1);
+  window->SetClientSize(3, 2);
+  const std::optional<PixelBuffer> remade = window->Pixels();
+  ASSERT_TRUE(remade.has_value());
+  EXPECT_EQ(remade->width, 3);
+  EXPECT_EQ(remade->height, 2);
+  EXPECT_EQ(std::vector<std::uint32_t>(remade->pixels, remade->pixels + 6),
+            std::vector<std::uint32_t>(6, 0));
+  platform.ResizeByUser(window->Id(), 5, 4);
+  const std::optional<PixelBuffer> larger = window->Pixels();
+  ASSERT_TRUE(larger.has_value());
+  EXPECT_EQ(larger->width, 5);
+  EXPECT_EQ(larger->height, 4);
+  window->PresentPixels();
+  EXPECT_EQ(state.frame_count, 2);
+  EXPECT_EQ(state.frame, std::vector<std::uint32_t>(20, 0));
+}
+
+TEST(HeadlessPlatformTest, WindowsCanBeSetToKeepNoPixels) {
+  HeadlessPlatform platform;
+  platform.SetWindowsKeepPixels(false);
+  auto window = platform.CreateWindow(Options(3, 2));
+  EXPECT_FALSE(window->Pixels().has_value());
 }
 
 TEST(HeadlessPlatformTest, EveryChangeOfSizeIsReported) {

@@ -267,6 +267,48 @@ TEST_F(SdlPlatformTest, PresentsTheCanvasPixelForPixel) {
   EXPECT_EQ(Screenshot(x_window, kWidth, kHeight), expected);
 }
 
+TEST_F(SdlPlatformTest, PresentsTheWindowsOwnPixelsAndRemakesThemAfterAChangeOfSize) {
+  Window& window = NewWindow("own pixels", 64, 48);
+  window.Show();
+  ASSERT_TRUE(WaitFor(Type::kExposed, window.Id()));
+  const ::Window x_window = FindXWindow("own pixels");
+  ASSERT_NE(x_window, 0u);
+
+  std::optional<PixelBuffer> pixels = window.Pixels();
+  ASSERT_TRUE(pixels.has_value()) << "Xvfb's 24-bit screen has windows of the canvas layout";
+  EXPECT_EQ(pixels->width, 64);
+  EXPECT_EQ(pixels->height, 48);
+  EXPECT_GE(pixels->pitch_bytes, 64 * 4);
+  std::vector<std::uint32_t> expected;
+  for (int y = 0; y < 48; ++y) {
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels->pixels) +
+                                         static_cast<std::ptrdiff_t>(y) * pixels->pitch_bytes);
+    for (int x = 0; x < 64; ++x) {
+      const std::uint32_t rgb = (static_cast<std::uint32_t>(x * 4) << 16) | (y * 5 << 8) | 0x33;
+      row[x] = 0xFF000000u | rgb;
+      expected.push_back(rgb);
+    }
+  }
+  window.PresentPixels();
+  EXPECT_EQ(Screenshot(x_window, 64, 48), expected);
+
+  window.SetClientSize(100, 70);
+  ASSERT_TRUE(WaitFor(Type::kResized, window.Id()));
+  pixels = window.Pixels();
+  ASSERT_TRUE(pixels.has_value());
+  EXPECT_EQ(pixels->width, 100);
+  EXPECT_EQ(pixels->height, 70);
+  for (int y = 0; y < 70; ++y) {
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels->pixels) +
+                                         static_cast<std::ptrdiff_t>(y) * pixels->pitch_bytes);
+    std::fill(row, row + 100, 0xFF102030u);
+  }
+  window.PresentPixels();
+  EXPECT_EQ(Screenshot(x_window, 100, 70), std::vector<std::uint32_t>(100 * 70, 0x102030));
+}
+
 TEST_F(SdlPlatformTest, ReportsEveryChangeOfSize) {
   Window& window = NewWindow("size", 728, 592);
   int width = 0;

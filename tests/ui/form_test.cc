@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_harness.h"
@@ -136,6 +138,78 @@ TEST_F(FormTest, PaintsBackgroundThenControlsInOrderAndEmptyPictureBoxesShowWhat
   EXPECT_EQ(FramePixel(32, 32), kBlue);  // b lies over a
   EXPECT_EQ(FramePixel(40, 40), kBlue);  // the empty picture box draws nothing
   EXPECT_EQ(FramePixel(99, 79), kFace);
+}
+
+TEST_F(FormTest, DrawsStraightIntoTheWindowsOwnPixels) {
+  Add("a", kRed, Rect::FromSize(10, 10, 40, 40));
+  Open();
+  const std::optional<platform::PixelBuffer> pixels = form_.Window()->Pixels();
+  ASSERT_TRUE(pixels.has_value());
+  EXPECT_EQ(form_.Canvas().Data(), pixels->pixels);
+  EXPECT_EQ(pixels->pixels[15 * 100 + 15], kRed);
+  EXPECT_EQ(pixels->pixels[5 * 100 + 5], kFace);
+  EXPECT_EQ(FramePixel(15, 15), kRed);
+}
+
+TEST_F(FormTest, PixelsTheWindowMadeAnewArePaintedWhole) {
+  Add("a", kRed, Rect::FromSize(10, 10, 40, 40));
+  Open();
+  // There and back before the form paints: the window's pixels are new, blank and of the
+  // size they had before.
+  harness_.headless().ResizeByUser(Id(), 60, 50);
+  harness_.headless().ResizeByUser(Id(), 100, 80);
+  Process();
+  EXPECT_EQ(State().frame_width, 100);
+  EXPECT_EQ(FramePixel(0, 0), kFace);
+  EXPECT_EQ(FramePixel(99, 79), kFace);
+  EXPECT_EQ(FramePixel(15, 15), kRed);
+}
+
+// The frames (width and pixels) a form shows through one session of painting and
+// resizing, drawn into the window's own pixels or into a canvas of the form's own.
+std::vector<std::pair<int, std::vector<Color>>> FramesOfASession(bool window_keeps_pixels) {
+  AppHarness harness;
+  harness.headless().SetWindowsKeepPixels(window_keeps_pixels);
+  std::vector<std::string> log;
+  TForm form(*harness.app);
+  form.SetClientSize(100, 80);
+  auto* a = static_cast<Probe*>(form.AddControl(std::make_unique<Probe>("a", kRed, log)));
+  a->SetBounds(Rect::FromSize(10, 10, 40, 40));
+  auto* b = static_cast<Probe*>(form.AddControl(std::make_unique<Probe>("b", kBlue, log)));
+  b->SetBounds(Rect::FromSize(70, 50, 60, 30));
+  form.CreateWindowHandle();
+  form.Show();
+  const platform::WindowId id = form.Window()->Id();
+  std::vector<std::pair<int, std::vector<Color>>> frames;
+  const auto process = [&] {
+    harness.app->ProcessMessages();
+    const platform::HeadlessWindowState& state = harness.headless().WindowState(id);
+    frames.emplace_back(state.frame_width, state.frame);
+  };
+  process();
+  a->SetColor(kGreen);
+  form.InvalidateRect(Rect::FromSize(5, 5, 15, 15));
+  process();
+  harness.headless().ResizeByUser(id, 60, 50);
+  process();
+  b->SetColor(kRed);
+  harness.headless().ResizeByUser(id, 140, 90);
+  process();
+  form.SetClientSize(90, 70);
+  process();
+  return frames;
+}
+
+TEST(FormPixelsTest, WindowsWithAndWithoutPixelsOfTheirOwnShowTheSameFrames) {
+  const auto in_place = FramesOfASession(true);
+  const auto copied = FramesOfASession(false);
+  ASSERT_EQ(in_place.size(), 5u);
+  EXPECT_EQ(in_place[3].first, 140);
+  EXPECT_EQ(in_place[3].second[75 * 140 + 100], kRed);  // b, repainted in its new colour
+  for (std::size_t i = 0; i < in_place.size(); ++i) {
+    EXPECT_EQ(in_place[i].first, copied[i].first) << "frame " << i;
+    EXPECT_TRUE(in_place[i].second == copied[i].second) << "frame " << i;
+  }
 }
 
 TEST_F(FormTest, RepaintsOnlyTheMarkedAreaEachControlClippedToIt) {
