@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <iostream>
+#include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "base/exception.h"
 #include "graphics/graphic.h"
@@ -22,6 +24,13 @@ TApplication global_application;
 bool PassesModalBox(Event::Type type) {
   return type == Event::Type::kExposed || type == Event::Type::kResized ||
          type == Event::Type::kDensityChanged;
+}
+
+// C's stream rather than std::cerr: iostreams would be set up at every start for these
+// few reports, at a cost in time and memory before the first frame. The parts are
+// written one after the other, so that a report needs no memory of its own.
+void WriteToStandardError(std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), stderr);
 }
 
 }  // namespace
@@ -186,7 +195,7 @@ void TApplication::ShowException(const std::exception& failure) {
   if (reporting_ || platform_ == nullptr) {
     // One box at a time: a failure while a box is open would otherwise stack boxes, each
     // possibly failing again.
-    std::cerr << title_ << ": " << text << '\n';
+    WriteToStandardError({title_, ": ", text, "\n"});
     return;
   }
   reporting_ = true;
@@ -199,8 +208,8 @@ void TApplication::ShowException(const std::exception& failure) {
     box.ShowModal();
   } catch (const std::exception& box_failure) {
     // The report itself must not fail: the text goes where it can still be read.
-    std::cerr << title_ << ": " << text << " (the message box failed: " << box_failure.what()
-              << ")\n";
+    WriteToStandardError(
+        {title_, ": ", text, " (the message box failed: ", box_failure.what(), ")\n"});
   }
 }
 

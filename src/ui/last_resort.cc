@@ -1,6 +1,6 @@
 #include "ui/last_resort.h"
 
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "base/exception.h"
@@ -22,7 +22,10 @@ void ShowLastResortError(platform::Platform* platform, const std::exception& fai
   } catch (...) {
     report = "Exception: the failure could not be described";
   }
-  std::cerr << report << std::endl;
+  // C's stream rather than std::cerr: iostreams would be set up at every start for this
+  // one line, at a cost in time and memory before the first frame.
+  std::fwrite(report.data(), 1, report.size(), stderr);
+  std::fputc('\n', stderr);
   if (platform == nullptr) return;
   try {
     platform->ShowFatalMessage("Application Error", WithFullStop(report));
