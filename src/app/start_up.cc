@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "app/resources.h"
-#include "graphics/graphic.h"
 #include "png/decoder.h"
 #include "ui/application.h"
 
@@ -43,7 +42,6 @@ void StartUp() {
   // lowered by the user's rules for letters.
   std::setlocale(LC_NUMERIC, "");
   std::setlocale(LC_CTYPE, "");
-  graphics::RegisterPngFormat();
   ui::Application->SetIcon(LoadMainIcon());
 }
 

@@ -6,8 +6,9 @@
 
 namespace app {
 
-// What happens before the main sequence: the locale for numbers and letters, the PNG
-// picture kind registered, the application's icon given to the application object.
+// What happens before the main sequence: the locale for numbers and letters, and the
+// application's icon given to the application object (which registered the PNG picture
+// kind when it was made).
 void StartUp();
 
 // The images of the icon resource "MAINICON", smallest first.
