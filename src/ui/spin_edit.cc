@@ -79,6 +79,10 @@ Rect TSpinEdit::DownButtonRect() const {
   return {up.left, up.bottom, up.right, Height() - kBorder};
 }
 
+platform::Cursor TSpinEdit::CursorAt(int x, int /*y*/) const {
+  return x < UpButtonRect().left ? platform::Cursor::kIBeam : platform::Cursor::kArrow;
+}
+
 Rect TSpinEdit::TextRect() const {
   return {kBorder + kTextPaddingLeft, kBorder, UpButtonRect().left - kTextPaddingRight,
           Height() - kBorder};

@@ -78,6 +78,8 @@ class TSpinEdit : public TControl {
   void MouseEnter() override;
   void MouseLeave() override;
   void CaptureLost() override;
+  // The text beam over the text, as over any edit box; the arrow over the arrow buttons.
+  platform::Cursor CursorAt(int x, int y) const override;
   bool KeyDown(const KeyEvent& event) override;
   void TextInput(const std::string& utf8) override;
   void FocusEnter(FocusReason reason) override;

@@ -71,6 +71,13 @@ class SpinEditTest : public testing::Test {
   TSpinEdit spin;
 };
 
+TEST_F(SpinEditTest, ThePointerIsABeamOverTheTextAndAnArrowOverTheArrows) {
+  EXPECT_EQ(spin.CursorAt(spin.TextRect().left + 2, UpArrowY()), platform::Cursor::kIBeam);
+  EXPECT_EQ(spin.CursorAt(1, 1), platform::Cursor::kIBeam);
+  EXPECT_EQ(spin.CursorAt(UpArrowX(), UpArrowY()), platform::Cursor::kArrow);
+  EXPECT_EQ(spin.CursorAt(DownArrowX(), DownArrowY()), platform::Cursor::kArrow);
+}
+
 TEST_F(SpinEditTest, StartsAtZeroWithoutBounds) {
   EXPECT_EQ(spin.Text(), "0");
   EXPECT_EQ(spin.Value(), 0);
