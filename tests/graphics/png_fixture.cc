@@ -1,36 +1,15 @@
 #include "png_fixture.h"
 
-#include <zlib.h>
-
-#include <stdexcept>
+#include "support/png_builder.h"
 
 namespace graphics_test {
 
-namespace {
-
-void PutU32(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 24));
-  out.push_back(static_cast<std::uint8_t>(v >> 16));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
-}  // namespace
-
 Chunk Ihdr(std::uint32_t width, std::uint32_t height, std::uint8_t bit_depth,
            std::uint8_t color_type) {
-  Bytes data;
-  PutU32(data, width);
-  PutU32(data, height);
-  data.insert(data.end(), {bit_depth, color_type, 0, 0, 0});
-  return {"IHDR", data};
+  return {"IHDR", png_builder::HeaderData(width, height, bit_depth, color_type)};
 }
 
-Chunk Gama(std::uint32_t gamma) {
-  Bytes data;
-  PutU32(data, gamma);
-  return {"gAMA", data};
-}
+Chunk Gama(std::uint32_t gamma) { return {"gAMA", png_builder::Be32(gamma)}; }
 
 Chunk Plte(const std::vector<std::uint32_t>& rgb) {
   Bytes data;
@@ -49,28 +28,16 @@ Chunk Idat(const std::vector<Bytes>& rows) {
     raw.push_back(0);
     raw.insert(raw.end(), row.begin(), row.end());
   }
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  Bytes packed(size);
-  if (compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) {
-    throw std::runtime_error("compress failed");
-  }
-  packed.resize(size);
-  return {"IDAT", packed};
+  return {"IDAT", png_builder::Compress(raw)};
 }
 
 Chunk Iend() { return {"IEND", {}}; }
 
 Bytes Png(const std::vector<Chunk>& chunks) {
-  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  for (const Chunk& chunk : chunks) {
-    PutU32(out, static_cast<std::uint32_t>(chunk.data.size()));
-    const std::size_t crc_start = out.size();
-    out.insert(out.end(), chunk.type.begin(), chunk.type.end());
-    out.insert(out.end(), chunk.data.begin(), chunk.data.end());
-    const uLong crc = crc32(0, out.data() + crc_start, static_cast<uInt>(out.size() - crc_start));
-    PutU32(out, static_cast<std::uint32_t>(crc));
-  }
-  return out;
+  png_builder::PngBuilder builder;
+  builder.Signature();
+  for (const Chunk& chunk : chunks) builder.Chunk(chunk.type, chunk.data);
+  return builder.Build();
 }
 
 Bytes SolidRgbaPng(std::uint32_t width, std::uint32_t height, std::uint32_t rgba) {
