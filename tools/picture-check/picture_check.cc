@@ -15,7 +15,7 @@
 
 #include "base/exception.h"
 #include "png/decoder.h"
-#include "png/file_source.h"
+#include "graphics/file_source.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   try {
     png::Image image;
     {
-      png::FileSource source(arguments->file);
+      graphics::FileSource source(arguments->file);
       image = png::Decode(source, png::PixelOrder::kRgba);
     }
     if (arguments->pam) WritePam(*arguments->pam, image);
