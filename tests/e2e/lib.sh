@@ -14,8 +14,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The application's standard output and error so far, for a failure's report.
+app_output() {
+  printf 'standard output: %s\nstandard error: %s' "$(cat "$WORK/app.out" 2>/dev/null)" \
+    "$(cat "$WORK/app.err" 2>/dev/null)"
+}
+
 fail() {
   echo "FAIL: $*" >&2
+  # Whatever the application said is kept with the failure, whichever check failed.
+  if [ -s "$WORK/app.out" ] || [ -s "$WORK/app.err" ]; then
+    echo "--- application output ---" >&2
+    app_output >&2
+    echo >&2
+  fi
   if [ -n "${DISPLAY:-}" ]; then
     local shot="${E2E_ARTIFACTS:-/tmp}/e2e-failure-$$.png"
     import -window root "$shot" 2>/dev/null && echo "screenshot: $shot" >&2
