@@ -34,6 +34,12 @@ bool instance_exists = false;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+void EndX11Guard() {
+#if DASHBOARD_PLATFORM_X11
+  X11Desktop::EndGuard();
+#endif
+}
+
 bool IsInvisibleDriver(const char* driver) {
   return driver != nullptr &&
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -194,7 +200,13 @@ SdlPlatform::SdlPlatform() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw PlatformError(SdlError("Cannot open the display"));
+#if DASHBOARD_PLATFORM_X11
+  X11Desktop::GuardAgainstDestroyedWindows();
+#endif
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    EndX11Guard();
+    throw PlatformError(SdlError("Cannot open the display"));
+  }
   // Without a display SDL falls back to drivers that draw nowhere. Those are for tests
   // that ask for them by name.
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -202,6 +214,7 @@ SdlPlatform::SdlPlatform() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (IsInvisibleDriver(driver) && !explicitly_requested) {
     SDL_Quit();
+    EndX11Guard();
     throw PlatformError(NoDisplayMessage());
   }
   instance_exists = true;
@@ -238,6 +251,7 @@ SdlPlatform::~SdlPlatform() {
   SDL_SetEventFilter(nullptr, nullptr);
   x11_.reset();
   SDL_Quit();
+  EndX11Guard();
   instance_exists = false;
 }
 

@@ -58,6 +58,9 @@ SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
 
 SdlWindow::~SdlWindow() {
   platform_.RemoveWindow(id_);
+#if DASHBOARD_PLATFORM_X11
+  X11Desktop::NoteDestroyed(window_);
+#endif
   SDL_DestroyWindow(window_);
 }
 

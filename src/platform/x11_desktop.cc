@@ -5,8 +5,13 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "platform/window_icon.h"
@@ -16,8 +21,40 @@ namespace platform {
 namespace {
 
 // Xlib calls this when a connection breaks and ends the process when it returns, so it
-// must not return.
-int ExitOnLostDisplay(Display*) { _exit(0); }
+// must not return. That happens when the user logs off, and the application has nothing
+// to save; one line says why it ended, for anyone who started it from a terminal.
+int ExitOnLostDisplay(Display*) {
+  // Only calls that are safe anywhere: Xlib may be in the middle of anything here.
+  const char* name = program_invocation_short_name;
+  const char text[] = ": the connection to the display was lost; ending\n";
+  ssize_t ignored = write(STDERR_FILENO, name, std::strlen(name));
+  ignored = write(STDERR_FILENO, text, sizeof(text) - 1);
+  (void)ignored;
+  _exit(0);
+}
+
+// The X windows destroyed last. An error about one of them can only be late news of a
+// request that was on its way when the window went, and a window's id is not reused by
+// its connection; a few dozen cover every request still on its way.
+std::array<::Window, 64> destroyed_windows{};
+std::size_t next_destroyed = 0;
+XErrorHandler handler_before_guard = nullptr;
+bool guarding = false;
+
+bool WasDestroyed(XID id) {
+  return id != 0 &&
+         std::find(destroyed_windows.begin(), destroyed_windows.end(), id) != destroyed_windows.end();
+}
+
+int HandleXError(Display* display, XErrorEvent* error) {
+  // Only the one request that SDL sends to a window from its second connection; a
+  // BadWindow for any other request, or for a window never destroyed, is a real fault.
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent &&
+      WasDestroyed(error->resourceid)) {
+    return 0;
+  }
+  return handler_before_guard != nullptr ? handler_before_guard(display, error) : 0;
+}
 
 // Large enough for any resource database a desktop sets, in 32-bit units.
 constexpr long kMaxResourceWords = 1L << 20;
@@ -47,6 +84,28 @@ std::unique_ptr<X11Desktop> X11Desktop::Open() {
 }
 
 X11Desktop::~X11Desktop() { XCloseDisplay(display_); }
+
+void X11Desktop::GuardAgainstDestroyedWindows() {
+  if (guarding) return;
+  // XSetErrorHandler answers Xlib's own default handler when none was set, so errors that
+  // matter end the process with Xlib's report as before.
+  handler_before_guard = XSetErrorHandler(&HandleXError);
+  guarding = true;
+}
+
+void X11Desktop::EndGuard() {
+  if (!guarding) return;
+  XSetErrorHandler(handler_before_guard);
+  handler_before_guard = nullptr;
+  guarding = false;
+}
+
+void X11Desktop::NoteDestroyed(SDL_Window* window) {
+  X11Handles x11;
+  if (!GetX11Handles(window, x11)) return;
+  destroyed_windows[next_destroyed] = x11.window;
+  next_destroyed = (next_destroyed + 1) % destroyed_windows.size();
+}
 
 int X11Desktop::PixelsPerInch() const {
   Atom type = None;

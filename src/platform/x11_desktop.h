@@ -47,6 +47,23 @@ class X11Desktop {
   // dialog's frame and keep it above its owner. False when the window is not on X11.
   static bool MarkAsDialog(SDL_Window* window);
 
+  // Makes Xlib's errors about windows that the application has already destroyed harmless,
+  // and leaves every other error to the handler there was before. Call before SDL opens
+  // its connections, so that SDL's own handler passes errors on to this one and puts it
+  // back when SDL closes them.
+  //
+  // Why: SDL wakes its waiting loop by sending an event to the newest window through a
+  // second connection of its own. The X server orders requests of different connections
+  // as it pleases, so such an event may reach it after the window was destroyed on the
+  // main connection; its BadWindow error then comes back on the second connection, at
+  // its next wake-up or when SDL closes it, and Xlib's default handler ends the process.
+  static void GuardAgainstDestroyedWindows();
+  // Puts back the handler there was before GuardAgainstDestroyedWindows.
+  static void EndGuard();
+  // Notes that `window` is about to be destroyed, so that a late error about it is
+  // ignored rather than fatal.
+  static void NoteDestroyed(SDL_Window* window);
+
   // Sets every usable image as the window's icon (_NET_WM_ICON), so that the title bar
   // and the taskbar each pick the size they show. False when the window is not on X11.
   static bool SetIcons(SDL_Window* window, const std::vector<IconImage>& images);
