@@ -48,6 +48,24 @@ std::optional<Event> HeadlessPlatform::WaitEvent(int timeout_ms) {
   return NothingFound();
 }
 
+bool HeadlessPlatform::EndRequested(WindowId main_window) {
+  for (const Scripted& scripted : queue_) {
+    if (scripted.due_ms > now_ms_) break;
+    const Event& event = scripted.event;
+    if (event.type == Event::Type::kQuit) return true;
+    if (event.type == Event::Type::kCloseRequested && !scripted.to_active_window &&
+        event.window == main_window) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void HeadlessPlatform::SetBusy(bool busy) {
+  if (busy && !busy_) ++busy_count_;
+  busy_ = busy;
+}
+
 std::optional<Event> HeadlessPlatform::NothingFound() {
   if (++fruitless_waits_ > kMaxFruitlessWaits) {
     // A test that loops on an exhausted script would otherwise hang until killed, with

@@ -77,6 +77,9 @@ class HeadlessPlatform final : public Platform {
   int PixelsPerInch(WindowId window) override;
   std::string ExecutablePath() override { return executable_path_; }
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
+  // Events due by the clock's time now count; later ones have not arrived yet.
+  bool EndRequested(WindowId main_window) override;
+  void SetBusy(bool busy) override;
 
   // The script. Events are due now unless said otherwise; events due at the same time
   // come in the order they were pushed. Keys and text go to the window that is active
@@ -130,6 +133,9 @@ class HeadlessPlatform final : public Platform {
   const HeadlessWindowState& WindowState(WindowId window) const;
   WindowId ActiveWindow() const { return active_window_; }  // 0 when none
   int BeepCount() const { return beep_count_; }
+  bool Busy() const { return busy_; }
+  // How many times the busy pointer was shown.
+  int BusyCount() const { return busy_count_; }
   struct FatalMessage {
     std::string title;
     std::string text;
@@ -174,6 +180,8 @@ class HeadlessPlatform final : public Platform {
   WindowId active_window_ = 0;
 
   int beep_count_ = 0;
+  bool busy_ = false;
+  int busy_count_ = 0;
   std::string clipboard_;
   int pixels_per_inch_ = 96;
   std::string executable_path_ = "/usr/bin/dashboard";

@@ -148,6 +148,17 @@ class Platform {
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;
 
+  // For work that runs between two waits and may take long: whether the session or a
+  // signal asks the application to end, or the user asks to close `main_window`, among
+  // the events that have arrived and not yet been taken. Every event stays where it is,
+  // to be taken by the next wait.
+  virtual bool EndRequested(WindowId main_window) = 0;
+
+  // While busy, the pointer shows the busy shape over every window of the application,
+  // whatever shape the windows asked for; afterwards each has its own again. Shown at
+  // once, without waiting for events.
+  virtual void SetBusy(bool busy) = 0;
+
   // Shows a plain last-resort message box; used only when no window of ours can be shown.
   virtual void ShowFatalMessage(const std::string& title, const std::string& text) = 0;
 };

@@ -248,6 +248,8 @@ SdlPlatform::~SdlPlatform() {
     if (cursor != nullptr) SDL_FreeCursor(cursor);
     cursor = nullptr;
   }
+  if (busy_cursor_ != nullptr) SDL_FreeCursor(busy_cursor_);
+  busy_cursor_ = nullptr;
   SDL_SetEventFilter(nullptr, nullptr);
   x11_.reset();
   SDL_Quit();
@@ -404,8 +406,42 @@ void SdlPlatform::SetCursorShape(Cursor cursor) {
     // A pointer of the wrong shape is no reason to stop; it keeps the one it has.
     if (cursors_[index] == nullptr) return;
   }
-  SDL_SetCursor(cursors_[index]);
   current_cursor_ = cursor;
+  // While busy the busy shape stays; the one asked for comes when the work is done.
+  if (!busy_) SDL_SetCursor(cursors_[index]);
+}
+
+void SdlPlatform::SetBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    if (busy_cursor_ == nullptr) busy_cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    // Without the shape the work still goes on; only its sign is missing.
+    if (busy_cursor_ != nullptr) SDL_SetCursor(busy_cursor_);
+    return;
+  }
+  SDL_Cursor* own = cursors_[static_cast<std::size_t>(current_cursor_)];
+  SDL_SetCursor(own != nullptr ? own : SDL_GetDefaultCursor());
+}
+
+bool SdlPlatform::EndRequested(WindowId main_window) {
+  // Takes what the system has for us into SDL's queue (signals become SDL_QUIT there)
+  // and looks at it without taking anything out.
+  SDL_PumpEvents();
+  SDL_Event quit;
+  if (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  // Window events are few even when the queue is full of the pointer's moves.
+  SDL_Event events[64];
+  const int count =
+      SDL_PeepEvents(events, std::size(events), SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < count; ++i) {
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE &&
+        events[i].window.windowID == main_window) {
+      return true;
+    }
+  }
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [](const Event& event) { return event.type == Event::Type::kQuit; });
 }
 
 std::unique_ptr<Platform> CreateSdlPlatform() { return std::make_unique<SdlPlatform>(); }

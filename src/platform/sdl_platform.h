@@ -43,6 +43,8 @@ class SdlPlatform final : public Platform {
   int PixelsPerInch(WindowId window) override;
   std::string ExecutablePath() override;
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
+  bool EndRequested(WindowId main_window) override;
+  void SetBusy(bool busy) override;
 
   // For SdlWindow.
   void AddWindow(WindowId id, SDL_Window* window);
@@ -60,8 +62,11 @@ class SdlPlatform final : public Platform {
   int last_pixels_per_inch_ = 0;
   std::vector<WindowId> windows_;
   std::deque<Event> pending_;
+  // The shapes asked for, made when first used.
   SDL_Cursor* cursors_[2] = {nullptr, nullptr};
   Cursor current_cursor_ = Cursor::kArrow;
+  SDL_Cursor* busy_cursor_ = nullptr;
+  bool busy_ = false;
 };
 
 }  // namespace platform

@@ -91,7 +91,9 @@ void TApplication::HandleMessage() {
   PaintWindows();
   if (terminated_) return;
   MessageBox* const modal = modal_box_;
+  WorkEnds();
   std::optional<Event> event = Platform().WaitEvent(TimeoutToNextTimer());
+  WorkStarts();
   // Everything waiting is handled before the next paint, so that a burst of events
   // costs one paint.
   while (event.has_value()) {
@@ -177,10 +179,57 @@ void TApplication::RunModal(MessageBox& box) {
 }
 
 void TApplication::Guarded(const std::function<void()>& action) {
+  const base::ProgressScope watching(*this);
+  // Work is timed from the outermost guard; a modal loop inside one times its own pieces
+  // from its waits.
+  struct Depth {
+    TApplication& application;
+    bool outermost;
+    explicit Depth(TApplication& app) : application(app), outermost(app.guard_depth_ == 0) {
+      if (outermost) application.WorkStarts();
+      ++application.guard_depth_;
+    }
+    ~Depth() {
+      --application.guard_depth_;
+      if (outermost) application.WorkEnds();
+    }
+  } depth(*this);
   try {
     action();
   } catch (const std::exception& failure) {
     HandleException(failure);
+  }
+}
+
+void TApplication::WorkStarts() {
+  if (platform_ == nullptr) return;
+  work_started_ms_ = platform_->NowMs();
+  last_end_poll_ms_ = work_started_ms_;
+}
+
+void TApplication::WorkEnds() {
+  if (!busy_shown_) return;
+  busy_shown_ = false;
+  platform_->SetBusy(false);
+}
+
+void TApplication::OnProgress() {
+  if (platform_ == nullptr) return;
+  const std::uint64_t now = platform_->NowMs();
+  if (now - last_end_poll_ms_ < static_cast<std::uint64_t>(kEndPollIntervalMs)) return;
+  last_end_poll_ms_ = now;
+  if (!busy_shown_ && now - work_started_ms_ >= static_cast<std::uint64_t>(kBusyDelayMs)) {
+    busy_shown_ = true;
+    platform_->SetBusy(true);
+  }
+  const TForm* main = main_form_;
+  const platform::WindowId main_window =
+      main != nullptr && main->Window() != nullptr ? main->Window()->Id() : 0;
+  if (platform_->EndRequested(main_window)) {
+    // The work unwinds like any failure and leaves everything as it was; nothing is
+    // written anywhere, so ending now loses nothing. The request itself stays queued.
+    Terminate();
+    throw base::EAbort("The application is ending");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/progress.h"
 #include "platform/platform.h"
 #include "ui/control.h"
 #include "ui/event_target.h"
@@ -27,7 +28,7 @@ class MessageBox;
 //   Application->MainFormOnTaskBar = true;
 //   Application->CreateForm(Form2);  // TForm2* Form2, filled before TForm2's constructor
 //   Application->Run();
-class TApplication {
+class TApplication : private base::ProgressObserver {
  public:
   // Without a platform: Initialize makes the real one.
   TApplication();
@@ -81,8 +82,15 @@ class TApplication {
   // `Title`, over the active form; it returns when the box is closed.
   void HandleException(const std::exception& failure);
   void ShowException(const std::exception& failure);
-  // Runs `action`, handing a failure that escapes it to HandleException.
+  // Runs `action`, handing a failure that escapes it to HandleException. Long work in it
+  // that reports its progress (base::ReportProgress) is watched: after kBusyDelayMs the
+  // pointer shows that the application is busy, and a request to end the application
+  // (a close of the main form, a signal, the session's end) ends the work early, without
+  // a report, and then the loop, as it would when idle.
   void Guarded(const std::function<void()>& action);
+  static constexpr int kBusyDelayMs = 250;
+  // How often long work looks for a request to end the application.
+  static constexpr int kEndPollIntervalMs = 40;
 
   // The icon of every window of the application.
   void SetIcon(std::vector<platform::IconImage> images);
@@ -119,6 +127,13 @@ class TApplication {
     std::function<void()> callback;
   };
 
+  // base::ProgressObserver: long work inside Guarded reports here.
+  void OnProgress() override;
+  // Marks the end of a wait: what follows is work, timed from now.
+  void WorkStarts();
+  // The work is done (the loop is about to wait again): the pointer is itself again.
+  void WorkEnds();
+
   void AdoptForm(std::unique_ptr<TForm> form);
   void Dispatch(const platform::Event& event);
   void RunDueTimers();
@@ -137,6 +152,12 @@ class TApplication {
   TimerId next_timer_id_ = 1;
   bool terminated_ = false;
   MessageBox* modal_box_ = nullptr;
+  // When the work since the last wait began, when it last looked for a request to end,
+  // and whether it shows the busy pointer.
+  std::uint64_t work_started_ms_ = 0;
+  std::uint64_t last_end_poll_ms_ = 0;
+  bool busy_shown_ = false;
+  int guard_depth_ = 0;
   // A failure box is open; another failure meanwhile goes to the standard error stream
   // rather than stacking boxes.
   bool reporting_ = false;

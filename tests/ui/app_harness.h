@@ -34,6 +34,10 @@ class RecordingPlatform final : public platform::Platform {
   void ShowFatalMessage(const std::string& title, const std::string& text) override {
     headless.ShowFatalMessage(title, text);
   }
+  bool EndRequested(platform::WindowId main_window) override {
+    return headless.EndRequested(main_window);
+  }
+  void SetBusy(bool busy) override { headless.SetBusy(busy); }
 
   // Declared before anything that could hold its windows.
   platform::HeadlessPlatform headless;

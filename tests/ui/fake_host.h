@@ -29,6 +29,8 @@ class FakePlatform : public platform::Platform {
   int PixelsPerInch(platform::WindowId) override { return 96; }
   std::string ExecutablePath() override { return "/nonexistent/dashboard"; }
   void ShowFatalMessage(const std::string&, const std::string&) override {}
+  bool EndRequested(platform::WindowId) override { return false; }
+  void SetBusy(bool) override {}
 
   std::uint64_t now_ms = 0;
   int beeps = 0;
