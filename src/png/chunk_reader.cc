@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/progress.h"
 #include "png/error.h"
 
 namespace png {
@@ -26,8 +27,26 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 std::string ChunkHeader::Name() const { return ChunkName(type); }
 
-ChunkReader::ChunkReader(Source& source)
-    : source_(source), buffer_(new std::uint8_t[kBufferSize]) {}
+ChunkReader::ChunkReader(Source& source, std::uint64_t max_source_bytes)
+    : source_(source),
+      max_source_bytes_(max_source_bytes),
+      buffer_(new std::uint8_t[kBufferSize]) {}
+
+std::size_t ChunkReader::ReadSource(std::uint8_t* out, std::size_t size) {
+  // Every read is at most a buffer or a gathered piece of image data, so reporting before
+  // each one reports often while a large file is read, at a cost lost beside the read.
+  base::ReportProgress();
+  const std::uint64_t left = max_source_bytes_ - source_bytes_;
+  if (left == 0) {
+    Fail(ErrorCode::kSourceTooLarge,
+         "The PNG picture is too large to read: its data goes on past " +
+             SizeText(max_source_bytes_) + ", the most that is read for one picture.");
+  }
+  const std::size_t got =
+      source_.Read(out, static_cast<std::size_t>(std::min<std::uint64_t>(size, left)));
+  source_bytes_ += got;
+  return got;
+}
 
 std::size_t ChunkReader::WantedAhead() const {
   // Inside a chunk: its remaining data, its CRC and the header of the chunk after it;
@@ -49,7 +68,7 @@ void ChunkReader::Fill() {
   if (begin_ < end_) return;
   begin_ = end_ = 0;
   const std::size_t wanted = std::min(kBufferSize, WantedAhead());
-  const std::size_t got = source_.Read(buffer_.get(), wanted);
+  const std::size_t got = ReadSource(buffer_.get(), wanted);
   if (got == 0) FailTruncated();
   end_ = got;
 }
@@ -63,7 +82,7 @@ std::uint8_t* ChunkReader::TakeBytes(std::size_t size) {
     begin_ = 0;
     end_ = have;
     while (end_ < size) {
-      const std::size_t got = source_.Read(buffer_.get() + end_, size - end_);
+      const std::size_t got = ReadSource(buffer_.get() + end_, size - end_);
       if (got == 0) FailTruncated();
       end_ += got;
     }
@@ -77,7 +96,7 @@ void ChunkReader::ReadSignature() {
   std::uint8_t bytes[8];
   std::size_t have = 0;
   while (have < sizeof(bytes)) {
-    const std::size_t got = source_.Read(bytes + have, sizeof(bytes) - have);
+    const std::size_t got = ReadSource(bytes + have, sizeof(bytes) - have);
     if (got == 0) break;
     have += got;
   }
@@ -130,7 +149,7 @@ void ChunkReader::ReadExactly(std::uint8_t* out, std::size_t size) {
 std::size_t ChunkReader::ReadSome(std::uint8_t* out, std::size_t size) {
   if (begin_ == end_ && size >= kBufferSize / 2) {
     // A large read with nothing buffered goes straight from the source to its place.
-    const std::size_t got = source_.Read(out, size);
+    const std::size_t got = ReadSource(out, size);
     if (got == 0) FailTruncated();
     crc_ = static_cast<std::uint32_t>(crc32(crc_, out, static_cast<uInt>(got)));
     remaining_ -= static_cast<std::uint32_t>(got);

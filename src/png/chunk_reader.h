@@ -25,10 +25,12 @@ struct ChunkHeader {
 
 // Reads a PNG stream chunk by chunk through a small buffer of its own. It never asks the
 // source for a byte past the end of the chunk it is in, its CRC and, except after IEND,
-// the next chunk's header, so nothing that follows the PNG stream is consumed.
+// the next chunk's header, so nothing that follows the PNG stream is consumed. It reads at
+// most `max_source_bytes` in all, failing with kSourceTooLarge when the stream needs more,
+// and reports progress (base::ReportProgress) before every read from the source.
 class ChunkReader {
  public:
-  explicit ChunkReader(Source& source);
+  ChunkReader(Source& source, std::uint64_t max_source_bytes);
   ChunkReader(const ChunkReader&) = delete;
   ChunkReader& operator=(const ChunkReader&) = delete;
 
@@ -63,6 +65,9 @@ class ChunkReader {
   void SkipUnchecked();
 
  private:
+  // Reads at least one and at most `size` (> 0) bytes from the source within the bound;
+  // 0 only at the end of the source.
+  std::size_t ReadSource(std::uint8_t* out, std::size_t size);
   // Makes at least one byte available, failing with kTruncated at the end of the source.
   void Fill();
   [[noreturn]] void FailTruncated() const;
@@ -70,6 +75,8 @@ class ChunkReader {
   std::size_t WantedAhead() const;
 
   Source& source_;
+  const std::uint64_t max_source_bytes_;
+  std::uint64_t source_bytes_ = 0;  // read from the source so far
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

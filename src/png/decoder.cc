@@ -29,11 +29,24 @@ constexpr std::size_t kInputBytes = 64 * 1024;
        "The PNG picture is damaged: its \"" + chunk.Name() + "\" chunk " + why + ".");
 }
 
+// The limits with their defaults filled in.
+DecodeLimits Resolve(const DecodeLimits& limits) {
+  DecodeLimits resolved = limits;
+  if (resolved.max_picture_bytes == 0) resolved.max_picture_bytes = MaxPictureBytes();
+  if (resolved.max_source_bytes == 0) {
+    constexpr std::uint64_t kMost = ~std::uint64_t{0};
+    resolved.max_source_bytes = resolved.max_picture_bytes > kMost / kSourceBytesPerPictureByte
+                                    ? kMost
+                                    : resolved.max_picture_bytes * kSourceBytesPerPictureByte;
+  }
+  return resolved;
+}
+
 // One reading of one PNG stream: the chunks in order, each checked before it is used.
 class StreamDecoder {
  public:
   StreamDecoder(Source& source, PixelOrder order, const DecodeLimits& limits)
-      : reader_(source), order_(order), limits_(limits) {}
+      : limits_(Resolve(limits)), reader_(source, limits_.max_source_bytes), order_(order) {}
 
   Image Run();
 
@@ -45,12 +58,14 @@ class StreamDecoder {
   void ReadGamma(const ChunkHeader& chunk);
   void ReadImageData();
   void ReadEnd(const ChunkHeader& chunk);
+  // Reads an ancillary chunk that changes nothing, only to test its checksum.
+  void PassOver(const ChunkHeader& chunk);
   // Inflates the image data gathered so far.
   void FeedInput();
 
+  const DecodeLimits limits_;
   ChunkReader reader_;
   const PixelOrder order_;
-  const DecodeLimits limits_;
   Header header_;
   ColorInfo info_;
   bool seen_palette_ = false;
@@ -109,11 +124,8 @@ Image StreamDecoder::ReadChunks() {
       Fail(ErrorCode::kUnknownCriticalChunk,
            "The PNG picture cannot be read: it needs the chunk \"" + chunk.Name() +
                "\", which this reader does not know.");
-    } else if (chunk.Is("cHRM")) {
-      reader_.SkipUnchecked();
     } else {
-      // Text, time, physical size, sRGB and every other ancillary chunk change nothing.
-      reader_.FinishChecked();
+      PassOver(chunk);
     }
   }
   image_.transparency = decoder_->Mode();
@@ -133,8 +145,7 @@ void StreamDecoder::ReadHeader(const ChunkHeader& chunk) {
   header_ = ParseHeader(data);
 
   const std::uint64_t bytes = std::uint64_t{header_.width} * header_.height * 4;
-  const std::uint64_t limit =
-      limits_.max_picture_bytes != 0 ? limits_.max_picture_bytes : MaxPictureBytes();
+  const std::uint64_t limit = limits_.max_picture_bytes;
   if (bytes > limit) {
     const std::uint64_t mib = 1024 * 1024;
     Fail(ErrorCode::kTooLarge, "The PNG picture of " + std::to_string(header_.width) + " x " +
@@ -265,6 +276,22 @@ void StreamDecoder::ReadImageData() {
   decoder_->Feed({input_.get() + start, input_size_ - start});
   Fail(ErrorCode::kChunkCrc,
        "The PNG picture is damaged: the checksum of its \"IDAT\" chunk is wrong.");
+}
+
+void StreamDecoder::PassOver(const ChunkHeader& chunk) {
+  // Decided from the length field alone, so a chunk claiming gigabytes costs nothing.
+  if (chunk.length > kMaxAncillaryChunkBytes) {
+    Fail(ErrorCode::kAncillaryChunkSize,
+         "The PNG picture cannot be read: its \"" + chunk.Name() + "\" chunk holds " +
+             ByteCount(chunk.length) + ", more than the " + SizeText(kMaxAncillaryChunkBytes) +
+             " that an ancillary chunk may hold.");
+  }
+  if (chunk.Is("cHRM")) {
+    reader_.SkipUnchecked();
+  } else {
+    // Text, time, physical size, sRGB and every other ancillary chunk change nothing.
+    reader_.FinishChecked();
+  }
 }
 
 void StreamDecoder::FeedInput() {

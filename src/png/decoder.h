@@ -59,6 +59,7 @@ enum class ErrorCode : std::uint8_t {
   kSignature,             // the data doesn't begin with the PNG signature
   kTruncated,             // the data ends before the IEND chunk
   kChunkLength,           // a chunk claims more than 2^31 - 1 bytes of data
+  kAncillaryChunkSize,    // an ancillary chunk claims more than kMaxAncillaryChunkBytes
   kChunkType,             // a chunk type isn't four ASCII letters
   kChunkCrc,              // a chunk's CRC-32 doesn't match its type and data
   kHeaderMissing,         // the first chunk isn't IHDR
@@ -70,6 +71,7 @@ enum class ErrorCode : std::uint8_t {
   kFilterMethod,          // the filter method isn't 0
   kInterlaceMethod,       // the interlace method isn't 0 or 1
   kTooLarge,              // the decoded picture would exceed the memory bound
+  kSourceTooLarge,        // the picture needs more of its source than one decoding may read
   kOutOfMemory,           // memory for the picture could not be had
   kMisplacedChunk,        // a chunk stands where the PNG standard doesn't allow it
   kPaletteLength,         // PLTE isn't 1 to 256 entries of 3 bytes
@@ -107,13 +109,38 @@ class PngError : public base::Exception {
 inline constexpr std::uint64_t kMaxPictureBytes = std::uint64_t{1} << 30;
 std::uint64_t MaxPictureBytes();
 
-// Limits of one decoding. A zero max_picture_bytes means MaxPictureBytes().
+// The most bytes one decoding reads from its source, unless DecodeLimits says otherwise:
+// kSourceBytesPerPictureByte times the picture memory cap in effect, 4 GiB with the 1 GiB
+// cap. A picture within the memory cap takes at most about twice its output bytes in a file
+// written the plainest way: 16-bit RGBA, 8 bytes a pixel against the 4 it decodes to, stored
+// without compression, with one filter byte a row (at worst one per pixel-wide row: 9 bytes
+// against 4), 5 bytes of deflate block header per 64 KiB and 12 bytes per IDAT chunk of a
+// usual size. Twice that again leaves room for ancillary data (text, ICC profiles, previews)
+// and for chunk overhead. Image data that only the total bound limits can make the reader
+// read for a long time, but never endlessly: a file that goes on past it (such as one whose
+// chunks claim gigabytes each, read from a sparse file) is refused there.
+inline constexpr std::uint64_t kSourceBytesPerPictureByte = 4;
+std::uint64_t MaxSourceBytes();  // kSourceBytesPerPictureByte * MaxPictureBytes()
+
+// The most data one ancillary chunk may hold: 16 MiB. The chunks this reader uses are a few
+// bytes long; those it passes over (text, ICC profiles, EXIF, thumbnails) are read only to
+// test their checksums, and real ones stay well below this (an ICC profile is some
+// kilobytes, a few megabytes at most). The bound is checked from the chunk's length field
+// before any of its data is read, so a chunk claiming 2 GiB fails at once. Image data
+// (IDAT) is not bound by it, only by the total.
+inline constexpr std::uint32_t kMaxAncillaryChunkBytes = std::uint32_t{16} << 20;
+
+// Limits of one decoding. A zero max_picture_bytes means MaxPictureBytes(); a zero
+// max_source_bytes means kSourceBytesPerPictureByte times the picture bound in effect.
 struct DecodeLimits {
   std::uint64_t max_picture_bytes = 0;
+  std::uint64_t max_source_bytes = 0;
 };
 
 // Reads one whole PNG stream from `source`, up to its IEND chunk and no further.
-// Returns the picture whole or throws PngError, leaving nothing behind.
+// Returns the picture whole or throws PngError, leaving nothing behind. Reports its progress
+// through base::ReportProgress (once per read from the source and every 256 KiB of decoded
+// pixels); whatever the observer throws unwinds the decoding like a PngError would.
 Image Decode(Source& source, PixelOrder order = PixelOrder::kBgra);
 Image Decode(std::span<const std::uint8_t> data, PixelOrder order = PixelOrder::kBgra);
 Image Decode(Source& source, PixelOrder order, const DecodeLimits& limits);

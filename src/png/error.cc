@@ -8,6 +8,12 @@ std::string ByteCount(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return ByteCount(bytes);
+}
+
 std::string ChunkName(const char type[4]) {
   std::string name(4, '?');
   for (int i = 0; i < 4; ++i) {
@@ -25,6 +31,8 @@ const char* ErrorCodeName(ErrorCode code) {
       return "kTruncated";
     case ErrorCode::kChunkLength:
       return "kChunkLength";
+    case ErrorCode::kAncillaryChunkSize:
+      return "kAncillaryChunkSize";
     case ErrorCode::kChunkType:
       return "kChunkType";
     case ErrorCode::kChunkCrc:
@@ -47,6 +55,8 @@ const char* ErrorCodeName(ErrorCode code) {
       return "kInterlaceMethod";
     case ErrorCode::kTooLarge:
       return "kTooLarge";
+    case ErrorCode::kSourceTooLarge:
+      return "kSourceTooLarge";
     case ErrorCode::kOutOfMemory:
       return "kOutOfMemory";
     case ErrorCode::kMisplacedChunk:

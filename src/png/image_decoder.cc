@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/progress.h"
 #include "png/error.h"
 #include "png/unfilter.h"
 
@@ -15,6 +16,10 @@ namespace {
 // fast path; besides, it must hold a batch of Paeth rows, the row above them and the row
 // being inflated.
 constexpr std::size_t kRingBytes = 32 * 1024;
+
+// Decoded pixels between two progress reports: a few hundred reports a second at the speed
+// of the slowest pictures, and a cost lost beside the work of a quarter mebibyte.
+constexpr std::size_t kProgressBytes = 256 * 1024;
 
 struct Adam7Pass {
   std::uint32_t x0, y0, dx, dy;
@@ -166,11 +171,15 @@ void ImageDecoder::DecodeRows(bool all) {
                         header_.FilterStride());
       for (std::size_t i = 0; i < run; ++i) OutputRow(row + i);
       decoded_rows_ += run;
-      continue;
+    } else {
+      UnfilterRow(row);
+      OutputRow(row);
+      ++decoded_rows_;
     }
-    UnfilterRow(row);
-    OutputRow(row);
-    ++decoded_rows_;
+    if (unreported_bytes_ >= kProgressBytes) {
+      unreported_bytes_ = 0;
+      base::ReportProgress();
+    }
   }
 }
 
@@ -187,6 +196,7 @@ void ImageDecoder::UnfilterRow(std::size_t row) {
 void ImageDecoder::OutputRow(std::size_t row) {
   const std::uint8_t* samples = Slot(row) + 1;
   const Pass& pass = passes_[pass_index_];
+  unreported_bytes_ += std::size_t{pass.width} * 4;
   if (pass_count_ == 1) {
     const std::size_t offset = image_.pixels.size();
     image_.pixels.resize(offset + std::size_t{pass.width} * 4);

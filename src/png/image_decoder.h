@@ -19,7 +19,8 @@ namespace png {
 // rows are longer), unfilters rows in place against the row before and converts each into
 // its place in the picture, so that besides the picture it holds only those few rows, never
 // the whole inflated data. Runs of Paeth rows, the common case in photographs, are unfiltered
-// several rows at a time.
+// several rows at a time. It reports progress (base::ReportProgress) every so often as rows
+// are decoded.
 class ImageDecoder {
  public:
   // Allocates the picture's pixels in `image`, which must outlive the decoder.
@@ -78,6 +79,8 @@ class ImageDecoder {
   std::size_t filled_ = 0;         // bytes of the next row inflated so far
   std::size_t decoded_rows_ = 0;   // rows of the pass unfiltered and put in the picture
   unsigned batch_rows_ = 1;        // Paeth rows unfiltered at once
+  // Bytes of pixels decoded since the last progress report.
+  std::size_t unreported_bytes_ = 0;
   bool complete_ = false;
   bool failed_ = false;
   std::size_t ring_size_ = 0;

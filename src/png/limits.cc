@@ -40,4 +40,6 @@ std::uint64_t MaxPictureBytes() {
   return bound;
 }
 
+std::uint64_t MaxSourceBytes() { return kSourceBytesPerPictureByte * MaxPictureBytes(); }
+
 }  // namespace png

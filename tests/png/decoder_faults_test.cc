@@ -49,7 +49,21 @@ struct FaultCase {
   std::string name;
   Bytes file;
   ErrorCode expected;
+  png::DecodeLimits limits{};
 };
+
+// Decodes `file` under `limits`, as the table does.
+png::Image DecodeWith(const Bytes& file, const png::DecodeLimits& limits) {
+  png::MemorySource source(file);
+  return png::Decode(source, png::PixelOrder::kBgra, limits);
+}
+
+// A chunk's length and type with none of its data behind them.
+Bytes ChunkStart(std::uint32_t length, const char (&type)[5]) {
+  Bytes bytes = Be32(length);
+  bytes.insert(bytes.end(), type, type + 4);
+  return bytes;
+}
 
 PngBuilder Start(std::uint32_t width = 2, std::uint32_t height = 2, std::uint8_t depth = 8,
                  std::uint8_t color = 2, std::uint8_t interlace = 0) {
@@ -79,6 +93,15 @@ std::vector<FaultCase> FaultCases() {
       {"CutInsideEndChunk", Cut(good.size() - 2), ErrorCode::kTruncated},
       {"ChunkLengthOver2To31", Start().Raw(Be32(0x80000000u)).Raw({'t', 'E', 'X', 't'}).Build(),
        ErrorCode::kChunkLength},
+      // Ancillary chunks claiming more than 16 MiB fail on their length field, before the
+      // data that isn't there could be missed.
+      {"TextChunkOf2GiB", Start().Raw(ChunkStart(0x7FFFFFFFu, "tEXt")).Build(),
+       ErrorCode::kAncillaryChunkSize},
+      {"ChromaticitiesOf2GiB", Start().Raw(ChunkStart(0x7FFFFFFFu, "cHRM")).Build(),
+       ErrorCode::kAncillaryChunkSize},
+      {"PrivateChunkOver16MiBAfterImageData",
+       Start().ImageData(TwoByTwoRgb()).Raw(ChunkStart((16u << 20) + 1, "prVt")).Build(),
+       ErrorCode::kAncillaryChunkSize},
       {"ChunkTypeWithDigit", Start().Chunk("tE5t", {1}).ImageData(TwoByTwoRgb()).End().Build(),
        ErrorCode::kChunkType},
       {"ChunkTypeWithSpace", Start().Chunk("IE D", {}).Build(), ErrorCode::kChunkType},
@@ -210,6 +233,17 @@ std::vector<FaultCase> FaultCases() {
        ErrorCode::kNoImageData},
   };
 
+  // A file that goes on past the bound on what one picture may read: the bound given, or
+  // four times the bound on the picture's memory when only that is given.
+  cases.push_back({"SourceBoundOneByteShort",
+                   good,
+                   ErrorCode::kSourceTooLarge,
+                   {.max_source_bytes = good.size() - 1}});
+  cases.push_back({"SourceBoundFromPictureBound",
+                   Start().Chunk("tEXt", Bytes(64, 'x')).ImageData(TwoByTwoRgb()).End().Build(),
+                   ErrorCode::kSourceTooLarge,
+                   {.max_picture_bytes = 16}});
+
   // Image data that stops early: into another chunk, into IEND, or at the end of the zlib stream.
   const Bytes compressed = TwoByTwoRgb();
   const Bytes first_half(compressed.begin(), compressed.begin() + 5);
@@ -280,7 +314,7 @@ class DecoderFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(DecoderFault, RefusedWithItsOwnCode) {
   const FaultCase& fault = GetParam();
   try {
-    png::Decode(fault.file);
+    DecodeWith(fault.file, fault.limits);
     FAIL() << "decoded a file that must be refused";
   } catch (const png::PngError& error) {
     EXPECT_EQ(png::ErrorCodeName(error.Code()), std::string(png::ErrorCodeName(fault.expected)))
@@ -302,7 +336,7 @@ TEST(DecoderFaults, EveryCodeHasItsOwnMessage) {
   for (const FaultCase& fault : FaultCases()) {
     if (!codes.insert(fault.expected).second) continue;
     try {
-      png::Decode(fault.file);
+      DecodeWith(fault.file, fault.limits);
     } catch (const png::PngError& error) {
       EXPECT_TRUE(messages.insert(error.Message()).second) << error.Message();
     }
@@ -396,6 +430,148 @@ TEST(DecoderFaults, TinyFileClaimingAHugePictureFailsOnItsData) {
     } catch (const png::PngError& error) {
       EXPECT_EQ(error.Code(), ErrorCode::kImageDataTooShort) << error.Message();
     }
+  }
+}
+
+// Hands out `prefix` and then zeros without end, counting every byte it hands out.
+class CountingSource final : public png::Source {
+ public:
+  explicit CountingSource(Bytes prefix) : prefix_(std::move(prefix)) {}
+  std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
+    for (std::size_t i = 0; i < size; ++i, ++position_) {
+      buffer[i] = position_ < prefix_.size() ? prefix_[position_] : 0;
+    }
+    return size;
+  }
+  std::uint64_t Handed() const { return position_; }
+
+ private:
+  Bytes prefix_;
+  std::uint64_t position_ = 0;
+};
+
+TEST(DecoderFaults, HugeAncillaryChunkFailsWithoutReadingItsData) {
+  // The chunk's 2 GiB of data are there to be read (zeros), but not one byte of them is.
+  for (const char* type : {"tEXt", "iCCP", "cHRM"}) {
+    Bytes prefix = Start().Build();
+    prefix.insert(prefix.end(), {0x7F, 0xFF, 0xFF, 0xFF});
+    prefix.insert(prefix.end(), type, type + 4);
+    CountingSource source(prefix);
+    try {
+      png::Decode(source, png::PixelOrder::kBgra);
+      ADD_FAILURE() << type << ": decoded";
+    } catch (const png::PngError& error) {
+      EXPECT_EQ(error.Code(), ErrorCode::kAncillaryChunkSize) << type;
+      EXPECT_EQ(error.Message(),
+                std::string("The PNG picture cannot be read: its \"") + type +
+                    "\" chunk holds 2147483647 bytes, more than the 16 MiB that an ancillary "
+                    "chunk may hold.");
+    }
+    EXPECT_EQ(source.Handed(), prefix.size()) << type;
+  }
+}
+
+TEST(DecoderFaults, AncillaryChunkBoundIsExact) {
+  ASSERT_EQ(png::kMaxAncillaryChunkBytes, 16u << 20);
+  const Bytes text(png::kMaxAncillaryChunkBytes, 'x');
+  const Bytes at_bound = Start().Chunk("tEXt", text).ImageData(TwoByTwoRgb()).End().Build();
+  EXPECT_EQ(png::Decode(at_bound).width, 2u);
+  Bytes over = text;
+  over.push_back('x');
+  try {
+    png::Decode(Start().Chunk("tEXt", over).ImageData(TwoByTwoRgb()).End().Build());
+    FAIL() << "decoded";
+  } catch (const png::PngError& error) {
+    EXPECT_EQ(error.Code(), ErrorCode::kAncillaryChunkSize) << error.Message();
+  }
+}
+
+TEST(DecoderFaults, ImageDataIsNotBoundLikeAnAncillaryChunk) {
+  // An uncompressed RGBA picture stored in one IDAT chunk of more than 16 MiB.
+  const std::uint32_t width = 2048;
+  const std::uint32_t height = 2100;
+  Bytes rows;
+  rows.reserve((std::size_t{width} * 4 + 1) * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    rows.push_back(0);
+    for (std::uint32_t x = 0; x < width; ++x) rows.insert(rows.end(), {0x10, 0x20, 0x30, 0x40});
+  }
+  const Bytes compressed = Compress(rows, 0);
+  ASSERT_GT(compressed.size(), png::kMaxAncillaryChunkBytes);
+  const Bytes file =
+      PngBuilder().Signature().Header(width, height, 8, 6).ImageData(compressed).End().Build();
+  const png::Image image = png::Decode(file, png::PixelOrder::kRgba);
+  ASSERT_EQ(image.pixels.size(), std::size_t{width} * height * 4);
+  EXPECT_EQ(image.pixels[image.pixels.size() - 4], 0x10);
+  EXPECT_EQ(image.pixels.back(), 0x40);
+}
+
+TEST(DecoderFaults, SourceBoundIsExactAndCountsNothingAfterTheEnd) {
+  Bytes file = GoodFile();
+  const std::uint64_t size = file.size();
+  EXPECT_EQ(DecodeWith(file, {.max_source_bytes = size}).width, 2u);
+  // What follows IEND is never read, so it doesn't count against the bound.
+  file.insert(file.end(), 1000, 0xAB);
+  EXPECT_EQ(DecodeWith(file, {.max_source_bytes = size}).width, 2u);
+  try {
+    DecodeWith(file, {.max_source_bytes = size - 1});
+    FAIL() << "decoded";
+  } catch (const png::PngError& error) {
+    EXPECT_EQ(error.Code(), ErrorCode::kSourceTooLarge);
+    EXPECT_EQ(error.Message(), "The PNG picture is too large to read: its data goes on past " +
+                                   std::to_string(size - 1) +
+                                   " bytes, the most that is read for one picture.");
+  }
+}
+
+TEST(DecoderFaults, DefaultSourceBoundIsFourTimesThePictureBound) {
+  // A file of a multiple of 4 bytes: a quarter of its size as the picture bound lets it be
+  // read whole, one less does not.
+  Bytes file;
+  for (std::size_t text = 40;; ++text) {
+    file = Start().Chunk("tEXt", Bytes(text, 'x')).ImageData(TwoByTwoRgb()).End().Build();
+    if (file.size() % 4 == 0) break;
+  }
+  const std::uint64_t quarter = file.size() / 4;
+  EXPECT_EQ(DecodeWith(file, {.max_picture_bytes = quarter}).width, 2u);
+  try {
+    DecodeWith(file, {.max_picture_bytes = quarter - 1});
+    FAIL() << "decoded";
+  } catch (const png::PngError& error) {
+    EXPECT_EQ(error.Code(), ErrorCode::kSourceTooLarge) << error.Message();
+  }
+  // A bound of its own overrides the derived one.
+  EXPECT_EQ(
+      DecodeWith(file, {.max_picture_bytes = quarter - 1, .max_source_bytes = file.size()}).width,
+      2u);
+  EXPECT_EQ(png::MaxSourceBytes(), png::kSourceBytesPerPictureByte * png::MaxPictureBytes());
+}
+
+TEST(DecoderFaults, SourceBoundIsNamedInMebibytes) {
+  // A file going on past the bound within its image data: 3 MiB of uncompressed grey rows
+  // in 40 chunks.
+  const std::uint32_t side = 1774;
+  Bytes rows;
+  for (std::uint32_t y = 0; y < side; ++y) {
+    rows.push_back(0);
+    rows.insert(rows.end(), side, 0x55);
+  }
+  const Bytes file = PngBuilder()
+                         .Signature()
+                         .Header(side, side, 8, 0)
+                         .ImageData(Compress(rows, 0), 40)
+                         .End()
+                         .Build();
+  ASSERT_GT(file.size(), std::size_t{3} << 20);
+  EXPECT_EQ(DecodeWith(file, {}).width, side);
+  try {
+    DecodeWith(file, {.max_source_bytes = std::uint64_t{2} << 20});
+    FAIL() << "decoded";
+  } catch (const png::PngError& error) {
+    EXPECT_EQ(error.Code(), ErrorCode::kSourceTooLarge);
+    EXPECT_EQ(error.Message(),
+              "The PNG picture is too large to read: its data goes on past 2 MiB, the most that "
+              "is read for one picture.");
   }
 }
 
