@@ -1,14 +1,17 @@
-// Feeds arbitrary bytes to the PNG reader. Any outcome but a decoded picture or a PngError
-// (a crash, a sanitizer report, another exception, a hang) is a finding.
+// Feeds arbitrary bytes to the PNG reader. Any outcome but a decoded picture, a PngError or
+// the end asked for by a progress observer (a crash, a sanitizer report, a leak, another
+// exception, a hang) is a finding.
 
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "base/progress.h"
 #include "png/decoder.h"
 
 namespace {
@@ -50,6 +53,21 @@ void RepairCrcs(std::vector<std::uint8_t>& file) {
   }
 }
 
+// Ends the decoding from its progress report number `stop_at`, as a user's request to stop
+// would, so that unwinding from wherever the reader reports is checked for leaks.
+struct Stopped {};
+class StoppingObserver final : public base::ProgressObserver {
+ public:
+  explicit StoppingObserver(std::size_t stop_at) : stop_at_(stop_at) {}
+  void OnProgress() override {
+    if (++reports_ == stop_at_) throw Stopped{};
+  }
+
+ private:
+  std::size_t stop_at_;
+  std::size_t reports_ = 0;
+};
+
 // Pictures up to 64 MiB keep every run fast; the limit itself is tested elsewhere.
 constexpr png::DecodeLimits kLimits{.max_picture_bytes = std::uint64_t{64} << 20};
 
@@ -67,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The input's length picks the byte order and how the source hands the data out.
   const png::PixelOrder order = size % 2 == 0 ? png::PixelOrder::kBgra : png::PixelOrder::kRgba;
   PieceSource source(bytes, size % 3 == 0 ? size + 1 : 1 + size % 61);
+  // One run in seven is ended early, at a report its length picks.
+  StoppingObserver observer(1 + size % 23);
+  std::optional<base::ProgressScope> scope;
+  if (size % 7 == 3) scope.emplace(observer);
   try {
     const png::Image image = png::Decode(source, order, kLimits);
     if (image.width == 0 || image.height == 0 ||
@@ -75,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const png::PngError& error) {
     if (error.Message().empty()) std::abort();
+  } catch (const Stopped&) {
   }
   return 0;
 }
