@@ -35,22 +35,55 @@ std::string FileSource::SystemErrorText(int error) {
   return text;
 }
 
+namespace {
+
+// Why a file that opened is still no picture file, or an empty text for a regular file.
+std::string NotRegularReason(mode_t mode) {
+  // A directory keeps the system's own words, as for every other name that can't be read.
+  if (S_ISDIR(mode)) return FileSource::SystemErrorText(EISDIR);
+  if (S_ISREG(mode)) return {};
+  if (S_ISFIFO(mode)) return "Is a named pipe, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "Is a socket, not a regular file";
+  return "Is not a regular file";
+}
+
+}  // namespace
+
 FileSource::FileSource(const std::string& filename) : filename_(filename) {
+  // A named pipe would block the open until some writer came, and a terminal could become
+  // the process's controlling one: the file is opened without waiting and without that, and
+  // only a regular file is read. Anything else under a picture's name (a pipe, a device
+  // such as /dev/zero, a directory) is refused here, which is clearer than whatever reading
+  // it would do.
   do {
-    fd_ = open(filename.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd_ < 0 && errno == EINTR);
-  int error = fd_ < 0 ? errno : 0;
-  // A directory opens for reading here; it is no picture file, and saying so at the
-  // open is clearer than the read failure that would follow.
-  struct stat status;
-  if (error == 0 && fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
-    close(fd_);
-    fd_ = -1;
-    error = EISDIR;
+  std::string reason;
+  if (fd_ < 0) {
+    reason = SystemErrorText(errno);
+  } else {
+    struct stat status;
+    if (fstat(fd_, &status) != 0) {
+      reason = SystemErrorText(errno);
+    } else {
+      reason = NotRegularReason(status.st_mode);
+    }
+    // A regular file reads the same with or without the flag; clearing it keeps every
+    // later read an ordinary blocking one on any file system.
+    if (reason.empty()) {
+      const int flags = fcntl(fd_, F_GETFL);
+      if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        reason = SystemErrorText(errno);
+      }
+    }
+    if (!reason.empty()) {
+      close(fd_);
+      fd_ = -1;
+    }
   }
-  if (error != 0) {
-    throw base::EFOpenError("Cannot open file \"" + AbsolutePath(filename) + "\". " +
-                            SystemErrorText(error));
+  if (!reason.empty()) {
+    throw base::EFOpenError("Cannot open file \"" + AbsolutePath(filename) + "\". " + reason);
   }
 }
 

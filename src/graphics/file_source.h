@@ -10,10 +10,13 @@ namespace graphics {
 
 // A picture file opened read-only by its name as given (a relative name is taken
 // against the current directory), read through a small buffer, and closed when the
-// source goes, however reading ended.
+// source goes, however reading ended. Only a regular file (or a link to one) is read.
 class FileSource final : public png::Source {
  public:
-  // Throws base::EFOpenError "Cannot open file "<absolute path>". <system text>".
+  // Throws base::EFOpenError "Cannot open file "<absolute path>". <reason>", the reason
+  // being the system's text ("No such file or directory", "Is a directory") or, for a file
+  // that opens but is not a regular one, what it is ("Is a named pipe, not a regular
+  // file", "Is a device, not a regular file"). Never waits for a writer or a device.
   explicit FileSource(const std::string& filename);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;

@@ -1,7 +1,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +12,11 @@
 #include <fstream>
 #include <string>
 
+#include "base/progress.h"
 #include "graphics/errors.h"
 #include "graphics/graphic.h"
 #include "png_fixture.h"
+#include "support/png_builder.h"
 
 namespace graphics {
 namespace {
@@ -128,6 +132,75 @@ TEST_F(PictureTest, DirectoryUnderAPictureNameFailsToOpen) {
   } catch (const base::EFOpenError& e) {
     EXPECT_EQ(e.Message(), "Cannot open file \"" + dir_ + "/folder.png\". Is a directory");
   }
+}
+
+// Ends the test binary, and so fails the test, should a load block: a regression would
+// otherwise wait forever for a writer that never comes.
+class BlockingGuard {
+ public:
+  BlockingGuard() { alarm(20); }
+  ~BlockingGuard() { alarm(0); }
+  BlockingGuard(const BlockingGuard&) = delete;
+  BlockingGuard& operator=(const BlockingGuard&) = delete;
+};
+
+TEST_F(PictureTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo("pipe.png", 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", "zero.png"), 0);
+  ASSERT_EQ(symlink("/dev/null", "null.png"), 0);
+  ASSERT_EQ(mkdir("folder", 0755), 0);
+  ASSERT_EQ(symlink("folder", "linked-folder.png"), 0);
+  // A socket's open fails as such, with the system's text.
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket.png");
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+
+  const Bytes good = graphics_test::SolidRgbaPng(3, 3, 0x11223344);
+  Write("good.png", good);
+  picture_.LoadFromFile("good.png");
+  const TGraphic* kept = picture_.Graphic();
+  const int descriptors = OpenDescriptors();
+
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"pipe.png", "Is a named pipe, not a regular file"},
+      {"zero.png", "Is a device, not a regular file"},
+      {"null.png", "Is a device, not a regular file"},
+      {"linked-folder.png", "Is a directory"},
+      {"socket.png", "No such device or address"},
+  };
+  const BlockingGuard guard;
+  for (const auto& c : cases) {
+    try {
+      picture_.LoadFromFile(c.name);
+      ADD_FAILURE() << c.name << ": loaded";
+    } catch (const base::EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open file \"" + dir_ + "/" + c.name + "\". " + c.reason);
+    }
+  }
+  EXPECT_EQ(picture_.Graphic(), kept);
+  EXPECT_EQ(changes_, 1);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  close(listener);
+}
+
+TEST_F(PictureTest, RegularFileThroughALinkLoads) {
+  ASSERT_EQ(mkdir("pictures", 0755), 0);
+  Write("pictures/car.png", graphics_test::SolidRgbaPng(5, 2, 0xFFCC00FF));
+  ASSERT_EQ(symlink("pictures/car.png", "link.png"), 0);
+  ASSERT_EQ(symlink("link.png", "link-to-link.png"), 0);
+  for (const char* name : {"link.png", "link-to-link.png"}) {
+    picture_.LoadFromFile(name);
+    ASSERT_NE(Png(), nullptr) << name;
+    EXPECT_EQ(Png()->Width(), 5);
+  }
+  EXPECT_EQ(changes_, 2);
 }
 
 TEST_F(PictureTest, UnreadableFileFailsToOpen) {
@@ -254,6 +327,50 @@ TEST_F(PictureTest, NoFileStaysOpen) {
     picture_.LoadFromFile("good.png");
   }
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// Throws EAbort, as a user's request to stop would, at report number `stop_at` (from 1).
+class StoppingObserver final : public base::ProgressObserver {
+ public:
+  explicit StoppingObserver(int stop_at) : stop_at_(stop_at) {}
+  void OnProgress() override {
+    if (++reports_ == stop_at_) throw base::EAbort("stopped");
+  }
+  int Reports() const { return reports_; }
+
+ private:
+  int stop_at_;
+  int reports_ = 0;
+};
+
+TEST_F(PictureTest, LoadEndedFromAProgressReportKeepsThePictureAndClosesTheFile) {
+  Write("small.png", graphics_test::SolidRgbaPng(6, 3, 0x80402010));
+  picture_.LoadFromFile("small.png");
+  const TGraphic* first = picture_.Graphic();
+  const std::vector<std::uint8_t> pixels = Png()->Image().pixels;
+  // 2048 x 2048 grey pixels, a small file that decodes to 16 MiB.
+  const png_builder::Bytes rows(std::size_t{2049} * 2048, 0);
+  png_builder::WriteFile(dir_ + "/big.png", png_builder::PngBuilder()
+                                                .Signature()
+                                                .Header(2048, 2048, 8, 0)
+                                                .ImageData(png_builder::Compress(rows, 9))
+                                                .End()
+                                                .Build());
+  const int descriptors = OpenDescriptors();
+  // Stopped while the file is opened and first read, and deep in the decoding.
+  for (const int stop_at : {1, 2, 30}) {
+    StoppingObserver observer(stop_at);
+    base::ProgressScope scope(observer);
+    EXPECT_THROW(picture_.LoadFromFile("big.png"), base::EAbort) << stop_at;
+    EXPECT_EQ(observer.Reports(), stop_at);
+    EXPECT_EQ(picture_.Graphic(), first);
+    EXPECT_EQ(Png()->Image().pixels, pixels);
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(OpenDescriptors(), descriptors) << stop_at;
+  }
+  picture_.LoadFromFile("big.png");
+  EXPECT_EQ(Png()->Width(), 2048);
+  EXPECT_EQ(changes_, 2);
 }
 
 TEST_F(PictureTest, RelativeNameIsLookedForInTheCurrentDirectory) {

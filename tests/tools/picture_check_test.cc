@@ -1,12 +1,13 @@
 // picture-check run as a separate process: what it prints where, the PAM it writes, and its
 // exit codes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,12 +38,6 @@ std::string ReadText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 class PictureCheck : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,17 +54,30 @@ class PictureCheck : public ::testing::Test {
     return path;
   }
 
+  // Runs picture-check with `arguments`, its output going to files. The tool gets a
+  // deadline it can't miss: should it ever block (on a pipe, a device), the alarm ends it
+  // and the test fails with status -1 instead of waiting forever.
   Outcome Check(const std::vector<std::string>& arguments) {
-    std::string command = Quote(PICTURE_CHECK);
-    for (const std::string& argument : arguments) {
-      command += ' ';
-      command += Quote(argument);
-    }
     const fs::path out = dir_ / "stdout.txt";
     const fs::path err = dir_ / "stderr.txt";
-    command.append(" >").append(Quote(out.string())).append(" 2>").append(Quote(err.string()));
-    const int raw = std::system(command.c_str());
+    std::vector<std::string> words = {PICTURE_CHECK};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // Only calls safe after fork; a pending alarm survives exec.
+      const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) _exit(127);
+      ::alarm(20);
+      ::execv(argv[0], argv.data());
+      _exit(127);
+    }
     Outcome run;
+    int raw = 0;
+    if (child < 0 || ::waitpid(child, &raw, 0) != child) return run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = ReadText(out);
     run.err = ReadText(err);
@@ -119,6 +127,23 @@ TEST_F(PictureCheck, UnreadableFileIsAnOrdinaryError) {
   const Outcome directory = Check({dir_.string()});
   EXPECT_EQ(directory.status, 1);
   EXPECT_EQ(directory.err.rfind("error: ", 0), 0u) << directory.err;
+}
+
+TEST_F(PictureCheck, WhatIsNoRegularFileIsRefusedAtOnce) {
+  // A named pipe with no writer, and a device that would read as endless zeros.
+  const fs::path pipe = dir_ / "pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {pipe.string(), "Is a named pipe, not a regular file"},
+      {"/dev/zero", "Is a device, not a regular file"},
+  };
+  for (const auto& [file, reason] : cases) {
+    const Outcome run = Check({file, "--pam", (dir_ / "out.pam").string()});
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "error: Cannot open file \"" + file + "\". " + reason + "\n");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "out.pam"));
 }
 
 TEST_F(PictureCheck, WritesPamWithAlphaByMode) {
