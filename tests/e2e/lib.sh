@@ -65,9 +65,10 @@ start_app() {
 
 # wait_exit SECONDS: waits for the application to end and sets EXIT_CODE.
 wait_exit() {
-  local deadline=$((SECONDS + $1))
+  local tries=$(($1 * 20))
   while kill -0 "$APP_PID" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "the application did not end within $1 s"
+    tries=$((tries - 1))
+    [ $tries -ge 0 ] || fail "the application did not end within $1 s"
     sleep 0.05
   done
   set +e

@@ -9,6 +9,12 @@
 //                                         the box must show PICTURE (same size as the box)
 //                                         laid over BEFORE by its alpha; prints mismatches
 //   probe same SHOT OTHER L T W H         the box is identical in both shots
+//   probe bomb W H FILE                   writes a valid black grey PNG of W x H pixels that
+//                                         compresses to about a thousandth of its pixels
+//   probe padded MIB FILE                 writes a PNG header followed by about MIB MiB of
+//                                         valid comment chunks, holes in a sparse file
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,6 +47,79 @@ std::string Describe(long x, long y, const std::uint8_t* got, int er, int eg, in
   std::snprintf(text, sizeof text, "; first at (%ld, %ld): %d %d %d, expected %d %d %d", x, y,
                 got[0], got[1], got[2], er, eg, eb);
   return text;
+}
+
+void PutBe32(std::FILE* out, std::uint32_t value) {
+  const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
+                                  static_cast<unsigned char>(value >> 16),
+                                  static_cast<unsigned char>(value >> 8),
+                                  static_cast<unsigned char>(value)};
+  std::fwrite(bytes, 1, 4, out);
+}
+
+void PutChunk(std::FILE* out, const char* type, const unsigned char* data, std::size_t size) {
+  PutBe32(out, static_cast<std::uint32_t>(size));
+  std::fwrite(type, 1, 4, out);
+  if (size > 0) std::fwrite(data, 1, size, out);
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+  PutBe32(out, static_cast<std::uint32_t>(crc));
+}
+
+// Streams the rows through deflate, so that no more than a row and a chunk are in memory
+// however large the picture.
+int WriteBomb(std::uint32_t width, std::uint32_t height, const char* path) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (out == nullptr) return 2;
+  std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, out);
+  const unsigned char header[13] = {
+      static_cast<unsigned char>(width >> 24),  static_cast<unsigned char>(width >> 16),
+      static_cast<unsigned char>(width >> 8),   static_cast<unsigned char>(width),
+      static_cast<unsigned char>(height >> 24), static_cast<unsigned char>(height >> 16),
+      static_cast<unsigned char>(height >> 8),  static_cast<unsigned char>(height),
+      8, 0, 0, 0, 0};
+  PutChunk(out, "IHDR", header, sizeof header);
+  z_stream stream{};
+  deflateInit(&stream, 9);
+  std::vector<unsigned char> row(width + 1, 0);  // filter type 0, black pixels
+  std::vector<unsigned char> chunk(1 << 16);
+  for (std::uint32_t y = 0; y <= height; ++y) {
+    const bool last = y == height;
+    stream.next_in = last ? nullptr : row.data();
+    stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+    int status = Z_OK;
+    do {
+      stream.next_out = chunk.data();
+      stream.avail_out = static_cast<uInt>(chunk.size());
+      status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      const std::size_t produced = chunk.size() - stream.avail_out;
+      if (produced > 0) PutChunk(out, "IDAT", chunk.data(), produced);
+    } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+  }
+  deflateEnd(&stream);
+  PutChunk(out, "IEND", nullptr, 0);
+  return std::fclose(out) == 0 ? 0 : 2;
+}
+
+// A picture that never gets to its pixels: the header, then comment chunks just under 16
+// MiB each, their zero data left as holes so that the file takes no disk space.
+int WritePadded(long mebibytes, const char* path) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (out == nullptr) return 2;
+  std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, out);
+  const unsigned char header[13] = {0, 0, 0, 16, 0, 0, 0, 16, 8, 0, 0, 0, 0};
+  PutChunk(out, "IHDR", header, sizeof header);
+  constexpr std::uint32_t kLength = (16u << 20) - 64;
+  const std::vector<unsigned char> zeros(kLength, 0);
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>("tEXt"), 4);
+  crc = crc32(crc, zeros.data(), kLength);
+  for (long written = 0; written < (mebibytes << 20); written += kLength + 12) {
+    PutBe32(out, kLength);
+    std::fwrite("tEXt", 1, 4, out);
+    if (std::fseek(out, kLength, SEEK_CUR) != 0) return 2;
+    PutBe32(out, static_cast<std::uint32_t>(crc));
+  }
+  return std::fclose(out) == 0 ? 0 : 2;
 }
 
 }  // namespace
@@ -97,7 +176,12 @@ int main(int argc, char** argv) {
       }
       return Report(mismatches, width * height, first);
     }
-    std::fprintf(stderr, "usage: probe pixel|stretched|blended|same ...\n");
+    if (command == "bomb" && argc == 5) {
+      return WriteBomb(static_cast<std::uint32_t>(std::atol(argv[2])),
+                       static_cast<std::uint32_t>(std::atol(argv[3])), argv[4]);
+    }
+    if (command == "padded" && argc == 4) return WritePadded(std::atol(argv[2]), argv[3]);
+    std::fprintf(stderr, "usage: probe pixel|stretched|blended|same|bomb|padded ...\n");
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "probe: %s\n", e.what());
