@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "app_fixture.h"
 #include "base/exception.h"
@@ -28,6 +29,32 @@ struct PressCase {
   bool loads;
 };
 
+// The field's text spelt out as a test name: "-$FFFFFFFF" is text_minus_dollar_FFFFFFFF.
+std::string PressCaseName(const PressCase& c) {
+  std::string name = "text";
+  bool after_word = true;
+  for (const char* ch = c.text; *ch != '\0'; ++ch) {
+    const std::string_view word = *ch == '+'    ? "plus"
+                                  : *ch == '-'  ? "minus"
+                                  : *ch == '$'  ? "dollar"
+                                  : *ch == ' '  ? "blank"
+                                  : *ch == '\t' ? "tab"
+                                  : *ch == '.'  ? "dot"
+                                                : "";
+    if (!word.empty()) {
+      name += '_';
+      name += word;
+    } else {
+      if (after_word) name += '_';
+      name += *ch;
+    }
+    after_word = !word.empty();
+  }
+  return name;
+}
+
+void PrintTo(const PressCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
 class ApplyRuleTableTest : public MainWindowTest,
                            public ::testing::WithParamInterface<PressCase> {};
 
@@ -41,15 +68,15 @@ TEST_P(ApplyRuleTableTest, StoresTheNumberAndLoadsOnlyForOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     FieldTexts, ApplyRuleTableTest,
-    ::testing::Values(PressCase{"1", 1, true}, PressCase{"01", 1, true},
-                      PressCase{"+1", 1, true}, PressCase{"$1", 1, true},
-                      PressCase{"0x1", 1, true}, PressCase{"  1", 1, true},
-                      PressCase{"-$FFFFFFFF", 1, true}, PressCase{"0", 0, false},
-                      PressCase{"2", 2, false}, PressCase{"-1", -1, false},
-                      PressCase{"1 ", 0, false}, PressCase{"\t1", 0, false},
-                      PressCase{"1.0", 0, false}, PressCase{"abc", 0, false},
-                      PressCase{"2147483648", 0, false}, PressCase{"4294967297", 0, false},
-                      PressCase{"$100000001", 0, false}));
+    ::testing::Values(PressCase{"1", 1, true}, PressCase{"01", 1, true}, PressCase{"+1", 1, true},
+                      PressCase{"$1", 1, true}, PressCase{"0x1", 1, true},
+                      PressCase{"  1", 1, true}, PressCase{"-$FFFFFFFF", 1, true},
+                      PressCase{"0", 0, false}, PressCase{"2", 2, false},
+                      PressCase{"-1", -1, false}, PressCase{"1 ", 0, false},
+                      PressCase{"\t1", 0, false}, PressCase{"1.0", 0, false},
+                      PressCase{"abc", 0, false}, PressCase{"2147483648", 0, false},
+                      PressCase{"4294967297", 0, false}, PressCase{"$100000001", 0, false}),
+    [](const auto& info) { return PressCaseName(info.param); });
 
 TEST_F(ApplyRuleTest, StartsEmptyAndShowsThePictureOfTheFile) {
   EXPECT_TRUE(Form2->Image3->Picture->Empty());
@@ -61,8 +88,7 @@ TEST_F(ApplyRuleTest, StartsEmptyAndShowsThePictureOfTheFile) {
   EXPECT_EQ(graphic->Width(), 145);
   EXPECT_EQ(graphic->Height(), 89);
   // The change notice marks the box for the next paint.
-  EXPECT_EQ(Form2->DirtyRect().Intersect(Form2->Image3->BoundsRect()),
-            Form2->Image3->BoundsRect());
+  EXPECT_EQ(Form2->DirtyRect().Intersect(Form2->Image3->BoundsRect()), Form2->Image3->BoundsRect());
 }
 
 TEST_F(ApplyRuleTest, OtherNumbersLeaveAShownVehicle) {
@@ -84,7 +110,8 @@ TEST_F(ApplyRuleTest, MissingFileFailsWithTheFullPathAndKeepsTheBoxEmpty) {
     Press();
     FAIL() << "the press should fail";
   } catch (const base::EFOpenError& e) {
-    const std::string expected_start = "Cannot open file \"" + (dir_ / "yellowcar.png").string() + "\". ";
+    const std::string expected_start =
+        "Cannot open file \"" + (dir_ / "yellowcar.png").string() + "\". ";
     EXPECT_EQ(e.Message().substr(0, expected_start.size()), expected_start);
     EXPECT_EQ(e.Message().substr(expected_start.size()), "No such file or directory");
   }
@@ -115,8 +142,8 @@ TEST_F(ApplyRuleTest, ReaderFailuresPassOnAndLeaveTheBoxAsItWas) {
   std::ifstream in(DASHBOARD_YELLOWCAR, std::ios::binary);
   const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const int descriptors = OpenDescriptors();
-  for (const std::string& content : {std::string("GIF89a not a png at all"),
-                                     png.substr(0, png.size() / 2), std::string()}) {
+  for (const std::string& content :
+       {std::string("GIF89a not a png at all"), png.substr(0, png.size() / 2), std::string()}) {
     std::ofstream(dir_ / "yellowcar.png", std::ios::binary | std::ios::trunc) << content;
     EXPECT_THROW(Press(), png::PngError) << content.size() << " bytes";
     EXPECT_EQ(Form2->Image3->Picture->Graphic(), first);

@@ -62,6 +62,18 @@ struct FileCase {
   int colour_type;  // 2 truecolour, 6 truecolour with alpha
 };
 
+// The file's name without its folder and extension, as a test name: icon_16, ...
+std::string FileCaseName(const FileCase& c) {
+  std::string name = c.path.substr(c.path.rfind('/') + 1);
+  name = name.substr(0, name.find('.'));
+  for (char& ch : name) {
+    if (ch == '-') ch = '_';
+  }
+  return name;
+}
+
+void PrintTo(const FileCase& c, std::ostream* out) { *out << FileCaseName(c); }
+
 class ArtworkFileTest : public testing::TestWithParam<FileCase> {};
 
 TEST_P(ArtworkFileTest, HasTheStatedSizeFormatAndChunks) {
@@ -103,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Committed, ArtworkFileTest,
                                          FileCase{kResources + "/icon-32.png", 32, 32, 6},
                                          FileCase{kResources + "/icon-48.png", 48, 48, 6},
                                          FileCase{kResources + "/icon-256.png", 256, 256, 6},
-                                         FileCase{kExamples + "/yellowcar.png", 145, 89, 6}));
+                                         FileCase{kExamples + "/yellowcar.png", 145, 89, 6}),
+                         [](const auto& info) { return FileCaseName(info.param); });
 
 // --- Regions of one colour ---------------------------------------------------------------
 

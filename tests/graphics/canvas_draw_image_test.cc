@@ -7,6 +7,16 @@
 
 #include "graphics/canvas.h"
 
+namespace png {
+
+// Test listings show the mode by name rather than as the raw byte it is stored in.
+void PrintTo(TPngTransparencyMode mode, std::ostream* out) {
+  static const char* const kNames[] = {"ptmNone", "ptmBit", "ptmPartial"};
+  *out << kNames[mode];
+}
+
+}  // namespace png
+
 namespace graphics {
 namespace {
 
@@ -134,6 +144,19 @@ struct StretchCase {
   int big_w, big_h;
 };
 
+// Readable in test listings instead of the case's raw bytes.
+void PrintTo(const StretchCase& c, std::ostream* out) {
+  *out << c.w << "x" << c.h << " into " << c.big_w << "x" << c.big_h;
+}
+
+std::string MappingCaseName(
+    const ::testing::TestParamInfo<std::tuple<StretchCase, png::TPngTransparencyMode>>& info) {
+  const StretchCase& c = std::get<0>(info.param);
+  static const char* const kModes[] = {"ptmNone", "ptmBit", "ptmPartial"};
+  return std::to_string(c.w) + "x" + std::to_string(c.h) + "_into_" + std::to_string(c.big_w) +
+         "x" + std::to_string(c.big_h) + "_" + kModes[std::get<1>(info.param)];
+}
+
 class DrawImageMappingTest
     : public ::testing::TestWithParam<std::tuple<StretchCase, png::TPngTransparencyMode>> {};
 
@@ -171,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          StretchCase{2, 9, 11, 3}, StretchCase{4000, 1, 3, 1},
                                          StretchCase{5, 40, 5, 7},  // columns one to one
                                          StretchCase{6, 3, 6, 10}),
-                       ::testing::Values(ptmNone, ptmBit, ptmPartial)));
+                       ::testing::Values(ptmNone, ptmBit, ptmPartial)),
+    MappingCaseName);
 
 TEST(DrawImageTest, ClipLimitsTheDrawingWithoutShiftingTheMapping) {
   const Rect dest = Rect::FromSize(4, 3, 23, 17);
