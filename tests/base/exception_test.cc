@@ -1,0 +1,46 @@
+#include "base/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace base {
+namespace {
+
+std::shared_ptr<const Exception> Wrap(std::string message,
+                                      std::shared_ptr<const Exception> inner = nullptr) {
+  return std::make_shared<Exception>(std::move(message), std::move(inner));
+}
+
+TEST(InnermostMessageTest, TakesTheDeepestFailureThatHasText) {
+  const struct {
+    const char* name;
+    std::shared_ptr<const Exception> failure;
+    const char* expected;
+  } cases[] = {
+      {"alone", Wrap("outer"), "outer"},
+      {"one level", Wrap("outer", Wrap("inner")), "inner"},
+      {"three levels", Wrap("outer", Wrap("middle", Wrap("deepest"))), "deepest"},
+      // An innermost failure without text gives way to the outer one, not to the middle.
+      {"empty innermost", Wrap("outer", Wrap("middle", Wrap(""))), "outer"},
+      {"all empty", Wrap("", Wrap("")), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InnermostMessage(*c.failure), c.expected);
+  }
+}
+
+TEST(ExceptionTest, KindsKeepTheirMessageAndName) {
+  const EFOpenError open("Cannot open file \"x\". No such file or directory");
+  EXPECT_STREQ(open.what(), "Cannot open file \"x\". No such file or directory");
+  EXPECT_EQ(open.ClassName(), "EFOpenError");
+  EXPECT_EQ(EAbort("quiet").ClassName(), "EAbort");
+  EXPECT_EQ(EOutOfMemory("out").ClassName(), "EOutOfMemory");
+  const Exception& as_root = open;
+  EXPECT_EQ(as_root.ClassName(), "EFOpenError");
+}
+
+}  // namespace
+}  // namespace base
