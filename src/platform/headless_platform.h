@@ -75,6 +75,7 @@ class HeadlessPlatform final : public Platform {
   void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
   std::string GetClipboardText() override { return clipboard_; }
   int PixelsPerInch(WindowId window) override;
+  std::optional<ScreenRect> WorkArea(WindowId /*window*/) override { return work_area_; }
   std::string ExecutablePath() override { return executable_path_; }
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
   // Events due by the clock's time now count; later ones have not arrived yet.
@@ -117,6 +118,13 @@ class HeadlessPlatform final : public Platform {
   // windows do; on by default. Off, windows are drawn only through Present(pixels, ...).
   void SetWindowsKeepPixels(bool keep) { windows_keep_pixels_ = keep; }
   bool WindowsKeepPixels() const { return windows_keep_pixels_; }
+  // Windows whose inner area holds more pixels than this can't be drawn: their Pixels,
+  // Present and PresentPixels throw PlatformError, as SDL's do when the memory for the
+  // window's pixels can't be had. No limit by default.
+  void SetDrawablePixelLimit(std::optional<std::uint64_t> pixels) { pixel_limit_ = pixels; }
+  std::optional<std::uint64_t> DrawablePixelLimit() const { return pixel_limit_; }
+  // From now on CreateWindow throws PlatformError, as on a display that refuses windows.
+  void SetWindowsCanBeMade(bool can) { windows_can_be_made_ = can; }
   void AdvanceClock(std::uint64_t ms) { now_ms_ += ms; }
 
   // The desktop.
@@ -126,6 +134,9 @@ class HeadlessPlatform final : public Platform {
   // The window moves to a monitor of another density, and is told.
   void SetWindowPixelsPerInch(WindowId window, int pixels_per_inch);
   void SetExecutablePath(std::string path) { executable_path_ = std::move(path); }
+  // The work area of every window and of the primary monitor; 1920 x 1040 from the top
+  // left corner (a 1080-line screen with a panel at the bottom) unless set.
+  void SetWorkArea(std::optional<ScreenRect> area) { work_area_ = area; }
 
   // What the application did.
   const std::vector<WindowId>& WindowIds() const { return window_ids_; }  // in creation order
@@ -172,6 +183,9 @@ class HeadlessPlatform final : public Platform {
   bool script_exhausted_ = false;
   bool quit_when_exhausted_ = false;
   bool windows_keep_pixels_ = true;
+  std::optional<std::uint64_t> pixel_limit_;
+  bool windows_can_be_made_ = true;
+  std::optional<ScreenRect> work_area_ = ScreenRect{0, 0, 1920, 1040};
   int fruitless_waits_ = 0;
 
   WindowId next_window_id_ = 1;

@@ -40,7 +40,17 @@ void HeadlessWindow::SetBounds(int x, int y, int width, int height) {
   platform_.OnClientSizeSet(id_, width, height);
 }
 
+void HeadlessWindow::CheckDrawable() const {
+  const std::optional<std::uint64_t> limit = platform_.DrawablePixelLimit();
+  if (!limit.has_value()) return;
+  const HeadlessWindowState& state = platform_.WindowState(id_);
+  const std::uint64_t area =
+      static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
+  if (area > *limit) throw PlatformError("Cannot draw the window: Out of memory");
+}
+
 void HeadlessWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) {
+  CheckDrawable();
   HeadlessWindowState& state = platform_.MutableWindowState(id_);
   ++state.frame_count;
   state.frame_width = std::max(width, 0);
@@ -59,6 +69,7 @@ void HeadlessWindow::Present(const std::uint32_t* pixels, int width, int height,
 }
 
 std::optional<PixelBuffer> HeadlessWindow::Pixels() {
+  CheckDrawable();
   if (!platform_.WindowsKeepPixels()) return std::nullopt;
   const HeadlessWindowState& state = platform_.WindowState(id_);
   if (pixels_made_at_change_ != state.size_changes) {

@@ -32,12 +32,16 @@ class HeadlessWindow final : public Window {
   void Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) override;
   // The window's own pixels, as a real window's: made anew (all 0, the content lost) after
   // every change of the inner area's size, and captured as a frame by PresentPixels.
-  // Nothing when the platform's windows are set to keep no pixels of their own.
+  // Nothing when the platform's windows are set to keep no pixels of their own. Pixels,
+  // Present and PresentPixels throw PlatformError while the inner area is larger than
+  // the platform's drawable limit.
   std::optional<PixelBuffer> Pixels() override;
   void PresentPixels() override;
   void SetCursor(Cursor cursor) override;
 
  private:
+  void CheckDrawable() const;
+
   HeadlessPlatform& platform_;
   WindowId id_;
   std::vector<std::uint32_t> pixels_;

@@ -81,6 +81,14 @@ struct PixelBuffer {
   int pitch_bytes = 0;
 };
 
+// A rectangle of the desktop in pixels.
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 struct WindowOptions {
   std::string title;
   int width = 0;   // inner area in pixels
@@ -144,6 +152,11 @@ class Platform {
   // The pixel density for `window` (or the primary display when 0): the desktop's
   // setting, read afresh each time; 96 when there is none.
   virtual int PixelsPerInch(WindowId window) = 0;
+
+  // The part of the screen that windows may take, without the desktop's panels and
+  // docks, on the monitor that holds `window` (the primary one when 0); nothing when the
+  // system can't tell.
+  virtual std::optional<ScreenRect> WorkArea(WindowId window) = 0;
 
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;

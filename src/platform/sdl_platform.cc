@@ -355,6 +355,20 @@ int SdlPlatform::PixelsPerInch(WindowId /*window*/) {
   return kDefaultPixelsPerInch;
 }
 
+std::optional<ScreenRect> SdlPlatform::WorkArea(WindowId window) {
+  int display = 0;
+  if (SDL_Window* sdl_window = window != 0 ? SDL_GetWindowFromID(window) : nullptr) {
+    display = std::max(SDL_GetWindowDisplayIndex(sdl_window), 0);
+  }
+  // SDL takes the work area from the window manager (_NET_WORKAREA on X11); without one
+  // it is the whole monitor.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    return std::nullopt;
+  }
+  return ScreenRect{usable.x, usable.y, usable.w, usable.h};
+}
+
 std::string SdlPlatform::ExecutablePath() {
 #if defined(__linux__)
   std::string path(256, '\0');

@@ -41,6 +41,7 @@ class SdlPlatform final : public Platform {
   void SetClipboardText(const std::string& utf8) override;
   std::string GetClipboardText() override;
   int PixelsPerInch(WindowId window) override;
+  std::optional<ScreenRect> WorkArea(WindowId window) override;
   std::string ExecutablePath() override;
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
   bool EndRequested(WindowId main_window) override;

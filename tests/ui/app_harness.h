@@ -30,6 +30,9 @@ class RecordingPlatform final : public platform::Platform {
   void SetClipboardText(const std::string& utf8) override { headless.SetClipboardText(utf8); }
   std::string GetClipboardText() override { return headless.GetClipboardText(); }
   int PixelsPerInch(platform::WindowId window) override { return headless.PixelsPerInch(window); }
+  std::optional<platform::ScreenRect> WorkArea(platform::WindowId window) override {
+    return headless.WorkArea(window);
+  }
   std::string ExecutablePath() override { return headless.ExecutablePath(); }
   void ShowFatalMessage(const std::string& title, const std::string& text) override {
     headless.ShowFatalMessage(title, text);

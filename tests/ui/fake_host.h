@@ -27,6 +27,7 @@ class FakePlatform : public platform::Platform {
   void SetClipboardText(const std::string& utf8) override { clipboard = utf8; }
   std::string GetClipboardText() override { return clipboard; }
   int PixelsPerInch(platform::WindowId) override { return 96; }
+  std::optional<platform::ScreenRect> WorkArea(platform::WindowId) override { return std::nullopt; }
   std::string ExecutablePath() override { return "/nonexistent/dashboard"; }
   void ShowFatalMessage(const std::string&, const std::string&) override {}
   bool EndRequested(platform::WindowId) override { return false; }
