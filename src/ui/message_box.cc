@@ -1,6 +1,7 @@
 #include "ui/message_box.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "ui/application.h"
 #include "ui/form.h"
@@ -21,7 +22,7 @@ MessageBox::~MessageBox() {
   if (window_ != nullptr) application_.RemoveWindow(this);
 }
 
-void MessageBox::Layout(int pixels_per_inch) {
+void MessageBox::Layout(int pixels_per_inch, const std::optional<platform::ScreenRect>& work_area) {
   pixels_per_inch_ = pixels_per_inch;
   const auto scaled = [&](int size) { return MulDiv(size, pixels_per_inch, 96); };
   // The face of the owner's text, at the size desktops use for their dialogs.
@@ -31,23 +32,37 @@ void MessageBox::Layout(int pixels_per_inch) {
   const int margin = scaled(kMargin);
   const int icon = scaled(kIconSize);
   const int gap = scaled(kIconGap);
-  lines_ = WrapText(*font_, text_, scaled(kMaxTextWidth));
+  const int band_height = scaled(kBandHeight);
+  const int line_height = std::max(font_->LineHeight(), 1);
+  const int beside_text = margin + icon + gap + margin;
+  int max_width = INT_MAX;
+  int max_text_width = scaled(kMaxTextWidth);
+  int max_lines = INT_MAX;
+  if (work_area.has_value()) {
+    const int frame = scaled(kFrameAllowance);
+    max_width = std::max(work_area->width - frame, 1);
+    max_text_width = std::clamp(max_width - beside_text, 1, max_text_width);
+    // At least one line, however low the screen: the text says what went wrong.
+    max_lines = std::max((work_area->height - frame - 2 * margin - band_height) / line_height, 1);
+  }
+  lines_ = WrapText(*font_, text_, max_text_width);
+  ElideLines(*font_, lines_, static_cast<std::size_t>(max_lines), max_text_width);
   int text_width = 0;
   for (const std::string& line : lines_) text_width = std::max(text_width, font_->TextWidth(line));
-  const int line_height = font_->LineHeight();
   const int text_height = line_height * static_cast<int>(lines_.size());
 
   const int content_height = std::max(icon, text_height);
-  width_ = std::max(margin + icon + gap + text_width + margin, scaled(kMinWidth));
+  width_ = std::min(std::max(beside_text + text_width, scaled(kMinWidth)), max_width);
   band_top_ = margin + content_height + margin;
-  height_ = band_top_ + scaled(kBandHeight);
+  height_ = band_top_ + band_height;
 
-  icon_rect_ = graphics::Rect::FromSize(margin, margin + (content_height - icon) / 2, icon, icon);
+  // The icon stands at the top; a text shorter than it is centred on it, a longer one
+  // starts level with it and runs on below.
+  icon_rect_ = graphics::Rect::FromSize(margin, margin, icon, icon);
   text_rect_ = graphics::Rect::FromSize(
-      margin + icon + gap, margin + (content_height - text_height) / 2, text_width, text_height);
+      margin + icon + gap, margin + std::max(icon - text_height, 0) / 2, text_width, text_height);
   const int button_width = scaled(kButtonWidth);
   const int button_height = scaled(kButtonHeight);
-  const int band_height = height_ - band_top_;
   button_rect_ = graphics::Rect::FromSize(width_ - scaled(12) - button_width,
                                           band_top_ + (band_height - button_height) / 2,
                                           button_width, button_height);
@@ -56,14 +71,16 @@ void MessageBox::Layout(int pixels_per_inch) {
 void MessageBox::ShowModal() {
   platform::Platform& platform = application_.Platform();
   const bool owner_shown = owner_ != nullptr && owner_->Window() != nullptr && owner_->Visible();
-  Layout(owner_shown ? owner_->PixelsPerInch() : platform.PixelsPerInch(0));
+  const platform::WindowId owner_id = owner_shown ? owner_->Window()->Id() : 0;
+  Layout(owner_shown ? owner_->PixelsPerInch() : platform.PixelsPerInch(0),
+         platform.WorkArea(owner_id));
 
   platform::WindowOptions options;
   options.title = title_;
   options.width = width_;
   options.height = height_;
   options.resizable = false;
-  if (owner_shown) options.owner = owner_->Window()->Id();
+  if (owner_shown) options.owner = owner_id;
   window_ = platform.CreateWindow(options);
   if (window_ == nullptr) throw platform::PlatformError("The message box could not be made");
   application_.AddWindow(this);
@@ -119,7 +136,7 @@ void MessageBox::HandleEvent(const Event& event) {
     case Event::Type::kDensityChanged: {
       const int density = application_.Platform().PixelsPerInch(window_->Id());
       if (density > 0 && density != pixels_per_inch_) {
-        Layout(density);
+        Layout(density, application_.Platform().WorkArea(window_->Id()));
         window_->SetClientSize(width_, height_);
         canvas_.Resize(width_, height_);
         Invalidate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,14 @@ class TForm;
 // The failure box: a small modal window of its own with the stop icon, the text wrapped
 // to a readable width, and one OK button that has the focus. It is owned by a form: it
 // stands over it (transient, centred on it, not resizable) and while it is open that
-// form takes no input. OK (clicked), Enter, Space (on release), Escape and the window's
-// close box close it; afterwards the owner is active again with its focus where it was.
+// form takes no input. Without a form it stands alone. OK (clicked), Enter, Space (on
+// release), Escape and the window's close box close it; afterwards the owner is active
+// again with its focus where it was.
+//
+// The box fits the work area of its owner's monitor (the primary one without an owner),
+// with room to spare for the frame the desktop puts around it: a text too long for it
+// is cut after the last line that fits, which ends with an ellipsis, so that OK is
+// always on the screen.
 class MessageBox : public EventTarget {
  public:
   // Sizes at 96 pixels per inch, scaled to the owner's density.
@@ -32,6 +39,8 @@ class MessageBox : public EventTarget {
   static constexpr int kButtonHeight = 26;
   static constexpr int kBandHeight = 46;
   static constexpr int kFontHeight = -12;
+  // What the desktop's frame (title bar and borders) may take of the work area.
+  static constexpr int kFrameAllowance = 48;
 
   MessageBox(TApplication& application, std::string title, std::string text, TForm* owner);
   ~MessageBox() override;
@@ -50,6 +59,8 @@ class MessageBox : public EventTarget {
   const std::vector<std::string>& Lines() const { return lines_; }
   // Where things are, in the box's coordinates.
   graphics::Rect IconRect() const { return icon_rect_; }
+  // Where the lines are drawn, one below the other from its top.
+  graphics::Rect TextRect() const { return text_rect_; }
   graphics::Rect ButtonRect() const { return button_rect_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -63,7 +74,9 @@ class MessageBox : public EventTarget {
   void PaintIfDirty() override;
 
  private:
-  void Layout(int pixels_per_inch);
+  // Sizes the box and places its parts for `pixels_per_inch`, within `work_area` when the
+  // platform knows one.
+  void Layout(int pixels_per_inch, const std::optional<platform::ScreenRect>& work_area);
   void Paint();
   void Invalidate() { dirty_ = true; }
 

@@ -1,5 +1,7 @@
 #include "ui/text_wrap.h"
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -9,8 +11,8 @@ std::size_t NextCharacter(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-// Places `word` at the start of the empty `line`, breaking it between characters over as
-// many lines as it needs; its last piece stays in `line`.
+// Places `word` at the start of the empty `line`, breaking it over as many lines as it
+// needs (see WrapText); its last piece stays in `line`.
 void PlaceWord(const graphics::Font& font, std::string_view word, int max_width, std::string& line,
                std::vector<std::string>& lines) {
   while (!word.empty()) {
@@ -20,6 +22,15 @@ void PlaceWord(const graphics::Font& font, std::string_view word, int max_width,
       const std::size_t next = NextCharacter(word, fit);
       if (font.TextWidth(word.substr(0, next)) > max_width) break;
       fit = next;
+    }
+    if (fit < word.size()) {
+      // A path reads best broken after one of its separators, as long as that leaves
+      // the line at least half full rather than ragged.
+      const std::size_t separator = word.substr(0, fit).find_last_of("/\\");
+      if (separator != std::string_view::npos && separator + 1 < fit &&
+          2 * font.TextWidth(word.substr(0, separator + 1)) >= max_width) {
+        fit = separator + 1;
+      }
     }
     line.assign(word.substr(0, fit));
     word.remove_prefix(fit);
@@ -57,7 +68,27 @@ void WrapParagraph(const graphics::Font& font, std::string_view paragraph, int m
   lines.push_back(std::move(line));
 }
 
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
+
 }  // namespace
+
+void ElideLines(const graphics::Font& font, std::vector<std::string>& lines, std::size_t max_lines,
+                int max_width) {
+  max_lines = std::max<std::size_t>(max_lines, 1);
+  if (lines.size() <= max_lines) return;
+  lines.resize(max_lines);
+  std::string& last = lines.back();
+  for (;;) {
+    // A blank left before the ellipsis would read as the end of a word that isn't there.
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+    if (last.empty() || font.TextWidth(last + std::string(kEllipsis)) <= max_width) break;
+    // Off comes the whole of the last character, continuation bytes first.
+    std::size_t end = last.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(last[end]) & 0xC0) == 0x80) --end;
+    last.resize(end);
+  }
+  last.append(kEllipsis);
+}
 
 std::vector<std::string> WrapText(const graphics::Font& font, std::string_view text,
                                   int max_width) {

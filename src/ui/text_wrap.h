@@ -10,8 +10,15 @@ namespace ui {
 
 // Breaks UTF-8 `text` into lines no wider than `max_width` in `font`: at its own line
 // breaks ("\n", "\r\n"), and otherwise between words, greedily; a word wider than a line
-// is broken between characters. Blanks at a break and at the start of a paragraph are
-// dropped. An empty text gives one empty line.
+// (a long path, say) is broken after its last path separator that leaves the line at
+// least half full, or else between characters. Blanks at a break and at the start of a
+// paragraph are dropped. An empty text gives one empty line.
 std::vector<std::string> WrapText(const graphics::Font& font, std::string_view text, int max_width);
+
+// Keeps the first `max_lines` (at least one) of `lines`. When any were dropped, the last
+// line kept ends with an ellipsis ("…"), after as few of its characters are taken off as
+// keep it within `max_width` in `font`, so that the reader sees that the text goes on.
+void ElideLines(const graphics::Font& font, std::vector<std::string>& lines, std::size_t max_lines,
+                int max_width);
 
 }  // namespace ui

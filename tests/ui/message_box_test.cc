@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "app_harness.h"
 #include "graphics/font.h"
+#include "ui/application.h"
 #include "ui/stop_icon.h"
 #include "ui/text_wrap.h"
 
@@ -65,6 +68,59 @@ TEST(WrapTextTest, BreaksBetweenWordsAtLineBreaksAndInsideOverlongWords) {
   EXPECT_EQ(joined, "File" + path);  // the blank at the break is dropped, nothing else
 }
 
+TEST(WrapTextTest, BreaksAPathAfterASeparatorWhenThatLeavesTheLineAtLeastHalfFull) {
+  const graphics::Font& font = TestFont();
+  const int width = font.TextWidth("/home/someone/pictures/");
+  const std::vector<std::string> lines =
+      WrapText(font, "/home/someone/pictures/yellowcar.png", width + 2);
+  EXPECT_EQ(lines, (std::vector<std::string>{"/home/someone/pictures/", "yellowcar.png"}));
+  // A separator early in the line would leave it ragged: the break falls between
+  // characters instead.
+  const std::string name(60, 'n');
+  const std::vector<std::string> ragged = WrapText(font, "/a/" + name, width);
+  ASSERT_GE(ragged.size(), 2u);
+  EXPECT_EQ(ragged[0].substr(0, 4), "/a/n");
+}
+
+TEST(ElideLinesTest, KeepsTheFirstLinesAndEndsTheLastKeptWithAnEllipsisThatFits) {
+  const graphics::Font& font = TestFont();
+  const std::string ellipsis = "\xE2\x80\xA6";
+  // Room for "Cannot open fi" and the ellipsis, not a character more.
+  const int width = font.TextWidth("Cannot open fi" + ellipsis);
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::size_t max_lines;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"all fit", {"one", "two"}, 2, {"one", "two"}},
+      {"room to spare", {"one", "two"}, 5, {"one", "two"}},
+      {"short last line", {"one", "two", "three"}, 2, {"one", "two" + ellipsis}},
+      {"full last line", {"one", "Cannot open file", "x"}, 2, {"one", "Cannot open fi" + ellipsis}},
+      {"blank before the cut", {"Cannot open ", "x"}, 1, {"Cannot open" + ellipsis}},
+      {"at least one line", {"one", "two"}, 0, {"one" + ellipsis}},
+      {"empty last line", {"one", "", "three"}, 2, {"one", ellipsis}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = c.lines;
+    ElideLines(font, lines, c.max_lines, width);
+    EXPECT_EQ(lines, c.expected);
+  }
+
+  // Characters come off whole.
+  std::string umlauts;
+  for (int i = 0; i < 30; ++i) umlauts += "\xC3\xA4";
+  std::vector<std::string> lines = {umlauts, "x"};
+  ElideLines(font, lines, 1, width);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LE(font.TextWidth(lines[0]), width);
+  const std::string stem = lines[0].substr(0, lines[0].size() - ellipsis.size());
+  EXPECT_EQ(lines[0].substr(stem.size()), ellipsis);
+  EXPECT_EQ(stem.size() % 2, 0u);
+  EXPECT_EQ(umlauts.rfind(stem, 0), 0u);
+}
+
 TEST(WrapTextTest, KeepsMultiByteCharactersWhole) {
   const graphics::Font& font = TestFont();
   const std::vector<std::string> lines =
@@ -73,6 +129,82 @@ TEST(WrapTextTest, KeepsMultiByteCharactersWhole) {
     EXPECT_EQ(line.size() % 2, 0u) << line;
     EXPECT_FALSE(line.empty());
   }
+}
+
+// The text without blanks and line breaks, which wrapping may drop.
+std::string Squeezed(const std::string& text) {
+  std::string squeezed;
+  for (const char c : text) {
+    if (c != ' ' && c != '\n') squeezed += c;
+  }
+  return squeezed;
+}
+
+TEST(FailureBoxTest, ALongPathOrHundredsOfLinesFitTheWorkAreaWithOkOnIt) {
+  std::string path = "/home/someone";
+  while (path.size() < 4000) path += "/a-rather-long-folder-name";
+  path.resize(4000);
+  std::string many_lines;
+  for (int i = 1; i <= 400; ++i) many_lines += "Line " + std::to_string(i) + " of the report\n";
+  const struct {
+    const char* name;
+    std::string text;
+    platform::ScreenRect work_area;
+  } cases[] = {
+      {"4,000-character path", "Cannot open file \"" + path + "\".", {0, 0, 1024, 768}},
+      {"path on a screen with a panel", "Cannot open file \"" + path + "\".", {0, 32, 800, 568}},
+      {"hundreds of lines", many_lines, {0, 0, 1024, 768}},
+      {"nothing to break at", std::string(4000, 'x'), {0, 0, 640, 480}},
+  };
+  const graphics::Font& font = TestFont();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::AppHarness harness;
+    harness.headless().SetWorkArea(c.work_area);
+    MessageBox box(*harness.app, "dashboard", c.text, nullptr);
+    harness.headless().PushKey(platform::Key::kReturn);
+    box.ShowModal();
+
+    EXPECT_LE(box.Width(), c.work_area.width);
+    EXPECT_LE(box.Height(), c.work_area.height);
+    const platform::HeadlessWindowState& window =
+        harness.headless().WindowState(harness.headless().WindowIds().back());
+    EXPECT_EQ(window.options.width, box.Width());
+    EXPECT_EQ(window.options.height, box.Height());
+    const graphics::Rect ok = box.ButtonRect();
+    EXPECT_EQ(ok.Intersect({0, 0, box.Width(), box.Height()}), ok);
+    const graphics::Rect text = box.TextRect();
+    EXPECT_EQ(text.Intersect({0, 0, box.Width(), box.Height()}), text);
+    EXPECT_LE(text.bottom, ok.top);
+
+    const std::vector<std::string>& lines = box.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(static_cast<int>(lines.size()) * font.LineHeight(), text.Height());
+    for (const std::string& line : lines) EXPECT_LE(font.TextWidth(line), text.Width()) << line;
+    // The text was cut: what shows is its beginning, and the last line says there is more.
+    const std::string ellipsis = "\xE2\x80\xA6";
+    ASSERT_GE(lines.back().size(), ellipsis.size());
+    EXPECT_EQ(lines.back().substr(lines.back().size() - ellipsis.size()), ellipsis);
+    std::string shown;
+    for (const std::string& line : lines) shown += line;
+    shown.resize(shown.size() - ellipsis.size());
+    EXPECT_EQ(Squeezed(c.text).rfind(Squeezed(shown), 0), 0u);
+  }
+}
+
+TEST(FailureBoxTest, AShortTextIsShownWholeAndTheBoxKeepsItsReadableWidth) {
+  testing_support::AppHarness harness;
+  harness.headless().SetWorkArea(platform::ScreenRect{0, 0, 1024, 768});
+  const std::string text =
+      "Cannot open file \"/home/someone/pictures/yellowcar.png\". No such file or directory.";
+  MessageBox box(*harness.app, "dashboard", text, nullptr);
+  harness.headless().PushKey(platform::Key::kReturn);
+  box.ShowModal();
+  std::string shown;
+  for (const std::string& line : box.Lines()) shown += line;
+  EXPECT_EQ(Squeezed(shown), Squeezed(text));
+  EXPECT_GT(box.Lines().size(), 1u);
+  EXPECT_LE(box.TextRect().Width(), MessageBox::kMaxTextWidth);
 }
 
 }  // namespace
