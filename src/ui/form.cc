@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <optional>
+#include <utility>
 
 #include "ui/application.h"
 #include "ui/class_registry.h"
@@ -301,31 +303,103 @@ void TForm::PrepareCanvas() {
   }
 }
 
+void TForm::FallBackToOwnCanvas() {
+  // Pixels of the form's own keep the size they have: the last one they could be had at.
+  if (!canvas_.IsWrapping()) return;
+  // The window's pixels drawn into before are gone with the change of size; the form
+  // goes on at the size they had, in memory of its own.
+  try {
+    canvas_.Resize(canvas_.Width(), canvas_.Height());
+  } catch (const std::exception&) {
+    canvas_ = graphics::Canvas();
+  }
+  dirty_ = canvas_.Bounds();
+}
+
+std::exception_ptr TForm::PaintArea(const graphics::Rect& area) {
+  graphics::ClipScope clip(canvas_, area);
+  canvas_.FillRect(area, color_);
+  std::exception_ptr first_failure;
+  std::vector<bool> failed(controls_.size(), false);
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const graphics::Rect part = controls_[i]->BoundsRect().Intersect(area);
+    if (part.IsEmpty()) continue;
+    try {
+      graphics::ClipScope control_clip(canvas_, part);
+      controls_[i]->Paint(canvas_);
+    } catch (const std::exception&) {
+      // One control that can't draw itself mustn't cost the others theirs: its box
+      // shows what lies beneath it, the controls after it paint as usual, and the
+      // failure is reported once the frame is on the screen.
+      if (first_failure == nullptr) first_failure = std::current_exception();
+      failed[i] = true;
+      PaintBeneath(i, part, failed);
+    }
+  }
+  return first_failure;
+}
+
+void TForm::PaintBeneath(std::size_t index, const graphics::Rect& part, std::vector<bool>& failed) {
+  graphics::ClipScope clip(canvas_, part);
+  // A control beneath that fails now is left out as well, and the part painted again
+  // without it; each round leaves out one more, so this ends.
+  for (bool again = true; again;) {
+    again = false;
+    canvas_.FillRect(part, color_);
+    for (std::size_t below = 0; below < index && !again; ++below) {
+      const graphics::Rect overlap = controls_[below]->BoundsRect().Intersect(part);
+      if (failed[below] || overlap.IsEmpty()) continue;
+      try {
+        graphics::ClipScope control_clip(canvas_, overlap);
+        controls_[below]->Paint(canvas_);
+      } catch (const std::exception&) {
+        failed[below] = true;
+        again = true;
+      }
+    }
+  }
+}
+
 void TForm::PaintIfDirty() {
   if (window_ == nullptr || !visible_) return;
-  PrepareCanvas();
+  // A window too large to be drawn (its pixels can't be had) stays usable: the form
+  // paints at the last size it could, presents what the window takes of that, and
+  // reports the failure once for the size rather than at every paint.
+  std::exception_ptr window_failure;
+  try {
+    PrepareCanvas();
+  } catch (const std::exception&) {
+    window_failure = std::current_exception();
+    FallBackToOwnCanvas();
+  }
+  std::exception_ptr control_failure;
   if (!dirty_.IsEmpty()) {
     const graphics::Rect area = dirty_;
     // Marks made while painting belong to the next paint.
     dirty_ = {};
     needs_present_ = true;
-    graphics::ClipScope clip(canvas_, area);
-    canvas_.FillRect(area, color_);
-    for (const auto& control : controls_) {
-      const graphics::Rect part = control->BoundsRect().Intersect(area);
-      if (part.IsEmpty()) continue;
-      graphics::ClipScope control_clip(canvas_, part);
-      control->Paint(canvas_);
-    }
+    control_failure = PaintArea(area);
   }
   if (needs_present_) {
     needs_present_ = false;
-    if (canvas_.IsWrapping()) {
-      window_->PresentPixels();
-    } else {
-      window_->Present(canvas_.Data(), canvas_.Width(), canvas_.Height(), canvas_.PitchBytes());
+    try {
+      if (canvas_.IsWrapping()) {
+        window_->PresentPixels();
+      } else {
+        window_->Present(canvas_.Data(), canvas_.Width(), canvas_.Height(), canvas_.PitchBytes());
+      }
+    } catch (const std::exception&) {
+      if (window_failure == nullptr) window_failure = std::current_exception();
     }
   }
+  if (window_failure != nullptr) {
+    const std::pair<int, int> size{client_width_, client_height_};
+    if (undrawable_size_ != size) {
+      undrawable_size_ = size;
+      std::rethrow_exception(window_failure);
+    }
+  }
+  if (control_failure != nullptr) std::rethrow_exception(control_failure);
 }
 
 void TForm::HandleEvent(const Event& event) {
@@ -386,11 +460,15 @@ void TForm::HandleResize(int width, int height) {
   client_width_ = width;
   client_height_ = height;
   if (window_ == nullptr) return;
+  // Another size is another try, and a failure to draw at it another report.
+  if (undrawable_size_.has_value() && *undrawable_size_ != std::pair{width, height}) {
+    undrawable_size_.reset();
+  }
   // The window's own pixels may have been made anew with the change of size, even when
   // they come back at the same size and place, so they are painted afresh in any case.
+  // A canvas of the form's own takes the new size when it is next painted (see
+  // PrepareCanvas), where a failure to get its pixels is dealt with.
   if (canvas_.IsWrapping() || canvas_.Width() != width || canvas_.Height() != height) {
-    if (!canvas_.IsWrapping()) canvas_.Resize(width, height);
-    // The content of a resized canvas is lost; everything is painted afresh.
     dirty_ = {};
     InvalidateAll();
   }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "graphics/canvas.h"
@@ -150,6 +153,15 @@ class TForm : public TObject, public ControlHost, public EventTarget {
   // it pixels of its own the size of the inner area otherwise; marks all of it for
   // painting when its pixels have moved.
   void PrepareCanvas();
+  // After PrepareCanvas failed: the canvas draws into pixels of its own, no larger than
+  // the last size it could be drawn at, and is marked for painting whole.
+  void FallBackToOwnCanvas();
+  // Paints `area` of the canvas: the form's colour, then each control over it. Returns
+  // the first failure of a control's painting, or null.
+  std::exception_ptr PaintArea(const graphics::Rect& area);
+  // Paints `part` as it is beneath the control at `index`: the form's colour and the
+  // controls before it, save those marked in `failed`, which gains those that fail now.
+  void PaintBeneath(std::size_t index, const graphics::Rect& part, std::vector<bool>& failed);
   // The topmost control under (x, y) that takes mouse input.
   TControl* ControlAt(int x, int y) const;
   void SetHot(TControl* control);
@@ -178,6 +190,9 @@ class TForm : public TObject, public ControlHost, public EventTarget {
   graphics::Canvas canvas_;
   graphics::Rect dirty_;
   bool needs_present_ = false;
+  // The size of the inner area at which drawing the window failed and was reported;
+  // failures at that size go unreported until the size changes.
+  std::optional<std::pair<int, int>> undrawable_size_;
   bool visible_ = false;
 
   bool active_ = false;
