@@ -25,7 +25,7 @@ int main() {
     app::StartUp();
     MainSequence();
   } catch (const std::exception& failure) {
-    ui::ShowLastResortError(ui::Application->PlatformOrNull(), failure);
+    ui::ShowLastResortError(*ui::Application, failure);
     return 1;
   }
   return 0;

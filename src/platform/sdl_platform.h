@@ -22,9 +22,9 @@ class X11Desktop;
 //
 // Its waits block in SDL until an event arrives: nothing polls. SIGTERM, SIGINT and SIGHUP
 // arrive as kQuit (SIGINT even when the shell started the program with it ignored, SIGHUP
-// unless it was ignored on purpose). While the last-resort box is open they end the
-// process by their default action, box and all. On X11 the loss of the display ends the
-// process with exit code 0.
+// unless it was ignored on purpose). While SDL's own box (ShowFatalMessage) is open they
+// end the process by their default action, box and all. On X11 the loss of the display
+// ends the process with exit code 0.
 class SdlPlatform final : public Platform {
  public:
   // Throws PlatformError when no display can be opened, including when SDL could only

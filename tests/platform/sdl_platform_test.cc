@@ -1,15 +1,20 @@
-// The SDL platform on a real X server. Run under a private Xvfb (see run_with_xvfb.sh);
-// skipped when there is no display, since these tests change the display's settings.
+// The SDL platform on a real X server, and the last-resort box that the toolkit shows on
+// it. Run under a private Xvfb (see run_with_xvfb.sh); skipped when there is no display,
+// since these tests change the display's settings.
 
 #include "platform/sdl_platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-// After GoogleTest, whose names Xlib's macros would replace.
+
+#include "ui/application.h"
+#include "ui/last_resort.h"
+// After GoogleTest and our own headers, whose names Xlib's macros would replace.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #undef None
 #undef Bool
 #include <poll.h>
@@ -504,49 +509,124 @@ TEST_F(SdlPlatformTest, ExecutablePathIsThisProgram) {
   EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
 }
 
-// Run by the test below in a process of its own: shows the last-resort box and stays
-// there until the box is closed.
-TEST(SdlFatalMessageHelper, DISABLED_ShowsTheBox) {
+// Run by the tests below in a process of its own, as the main program reaches its last
+// resort: the platform is made, the main window can't be. Ends as the program does.
+TEST(LastResortBoxHelper, DISABLED_ShowsTheBox) {
   if (std::getenv("PLATFORM_TEST_SHOW_BOX") == nullptr) GTEST_SKIP();
-  SdlPlatform platform;
-  platform.ShowFatalMessage("Last resort", "EPlatformError: the window could not be made.");
+  ui::Application->Initialize();
+  ui::ShowLastResortError(*ui::Application,
+                          PlatformError("Cannot create a window: the display refused it"));
+  std::exit(1);
 }
 
-TEST_F(SdlPlatformTest, SignalEndsTheProgramAndItsLastResortBox) {
-  char program[] = "/proc/self/exe";
-  char also_disabled[] = "--gtest_also_run_disabled_tests";
-  char filter[] = "--gtest_filter=SdlFatalMessageHelper.DISABLED_ShowsTheBox";
-  char* arguments[] = {program, also_disabled, filter, nullptr};
-  setenv("PLATFORM_TEST_SHOW_BOX", "1", 1);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, program, nullptr, nullptr, arguments, environ);
-  unsetenv("PLATFORM_TEST_SHOW_BOX");
-  ASSERT_EQ(spawned, 0);
+// The last-resort box of a program of its own, which the test ends one way or another.
+class LastResortBoxTest : public SdlPlatformTest {
+ protected:
+  static constexpr const char* kTitle = "Application Error";
 
+  void TearDown() override {
+    if (child_ != 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    SdlPlatformTest::TearDown();
+  }
+
+  // Starts the program and waits for its box; 0 when none came.
+  ::Window ShowBox() {
+    char program[] = "/proc/self/exe";
+    char also_disabled[] = "--gtest_also_run_disabled_tests";
+    char filter[] = "--gtest_filter=LastResortBoxHelper.DISABLED_ShowsTheBox";
+    char* arguments[] = {program, also_disabled, filter, nullptr};
+    setenv("PLATFORM_TEST_SHOW_BOX", "1", 1);
+    const int spawned = posix_spawn(&child_, program, nullptr, nullptr, arguments, environ);
+    unsetenv("PLATFORM_TEST_SHOW_BOX");
+    if (spawned != 0) {
+      child_ = 0;
+      return 0;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kPatienceMs);
+    ::Window box = 0;
+    while ((box = FindXWindow(kTitle)) == 0 && Clock::now() < deadline) poll(nullptr, 0, 20);
+    return box;
+  }
+
+  // Waits for the program to end; its wait status, or nothing when it didn't end in time.
+  std::optional<int> WaitForTheEnd() {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kPatienceMs);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child_, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+      poll(nullptr, 0, 20);
+    }
+    if (ended != child_) return std::nullopt;
+    child_ = 0;
+    return status;
+  }
+
+  pid_t child_ = 0;
+};
+
+TEST_F(LastResortBoxTest, IsOursOnTheScreenAndEnterClosesItAndEndsTheProgram) {
+  const ::Window box = ShowBox();
+  ASSERT_NE(box, 0u) << "no window titled " << kTitle << " appeared";
+
+  // The whole box lies on the screen, and it is ours: it shows the stop sign, which the
+  // platform's plain box doesn't draw.
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(x_, box, &attributes), 0);
+  const auto [x, y] = Position(box);
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(x + attributes.width, DisplayWidth(x_, DefaultScreen(x_)));
+  EXPECT_LE(y + attributes.height, DisplayHeight(x_, DefaultScreen(x_)));
+  // The first frame may still be on its way.
+  constexpr std::uint32_t kStopRed = 0xE81123;
+  std::vector<std::uint32_t> pixels;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kPatienceMs);
-  while (FindXWindow("Last resort") == 0 && Clock::now() < deadline) {
+  do {
     poll(nullptr, 0, 20);
-  }
-  EXPECT_NE(FindXWindow("Last resort"), 0u);
+    pixels = Screenshot(box, attributes.width, attributes.height);
+  } while (std::count(pixels.begin(), pixels.end(), kStopRed) < 100 && Clock::now() < deadline);
+  EXPECT_GE(std::count(pixels.begin(), pixels.end(), kStopRed), 100);
 
-  kill(child, SIGTERM);
-  int status = 0;
-  pid_t ended = 0;
-  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
-    poll(nullptr, 0, 20);
+  // The box has the keyboard focus: Enter, as a keyboard sends it to the focused window.
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x_, &focus, &revert);
+  EXPECT_EQ(focus, box);
+  for (const int type : {KeyPress, KeyRelease}) {
+    XEvent key{};
+    key.xkey.type = type;
+    key.xkey.display = x_;
+    key.xkey.window = box;
+    key.xkey.root = DefaultRootWindow(x_);
+    key.xkey.same_screen = True;
+    key.xkey.keycode = XKeysymToKeycode(x_, XK_Return);
+    key.xkey.time = CurrentTime;
+    XSendEvent(x_, box, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &key);
   }
-  if (ended != child) {
-    ADD_FAILURE() << "SIGTERM did not end the program showing the box";
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return;
+  XFlush(x_);
+
+  const std::optional<int> status = WaitForTheEnd();
+  ASSERT_TRUE(status.has_value()) << "Enter did not close the box";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  EXPECT_EQ(FindXWindow(kTitle), 0u);
+}
+
+TEST_F(LastResortBoxTest, ASignalEndsTheBoxAndTheProgramWithCodeOne) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    ASSERT_NE(ShowBox(), 0u) << "no window titled " << kTitle << " appeared";
+    kill(child_, signal_number);
+    const std::optional<int> status = WaitForTheEnd();
+    ASSERT_TRUE(status.has_value()) << "the signal did not end the program showing the box";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    // The next round looks for a box of its own.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (FindXWindow(kTitle) != 0 && Clock::now() < deadline) poll(nullptr, 0, 20);
+    EXPECT_EQ(FindXWindow(kTitle), 0u);
   }
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  // SDL shows the box from a process of its own, which must not stay behind.
-  while (FindXWindow("Last resort") != 0 && Clock::now() < deadline) {
-    poll(nullptr, 0, 20);
-  }
-  EXPECT_EQ(FindXWindow("Last resort"), 0u);
 }
 
 // Closes every socket of the process under its users' feet, as a server that goes away

@@ -9,7 +9,6 @@
 #include "app_harness.h"
 #include "base/exception.h"
 #include "test_form.h"
-#include "ui/last_resort.h"
 #include "ui/message_box.h"
 
 namespace ui {
@@ -401,39 +400,6 @@ TEST(CreateFormTest, TheReferenceHoldsTheFormBeforeItsConstructorRunsAndIsEmptie
   EXPECT_EQ(harness.app->Forms().size(), 2u);
   TProbeForm::fail_in_constructor = false;
   TProbeForm::reference = nullptr;
-}
-
-TEST(LastResortTest, ReportsKindAndMessageOnStandardErrorAndInABoxWhenThereIsAPlatform) {
-  platform::HeadlessPlatform headless;
-  ::testing::internal::CaptureStderr();
-  ShowLastResortError(&headless, base::EFOpenError("Cannot open file \"x\""));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "EFOpenError: Cannot open file \"x\"\n");
-  ASSERT_EQ(headless.FatalMessages().size(), 1u);
-  EXPECT_EQ(headless.FatalMessages()[0].title, "Application Error");
-  EXPECT_NE(headless.FatalMessages()[0].text.find("EFOpenError"), std::string::npos);
-  EXPECT_NE(headless.FatalMessages()[0].text.find("Cannot open file \"x\""), std::string::npos);
-
-  ::testing::internal::CaptureStderr();
-  ShowLastResortError(nullptr, platform::PlatformError("No display"));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "EPlatformError: No display\n");
-}
-
-TEST(LastResortTest, ABrokenDescriptionIsReportedWithItsLine) {
-  AppHarness harness;
-  TTestForm::Description() = "object Form2: TTestForm\n  Colour = clRed\nend\n";
-  TTestForm* form = nullptr;
-  ::testing::internal::CaptureStderr();
-  try {
-    harness.app->CreateForm(form);
-    ADD_FAILURE() << "no failure";
-  } catch (const std::exception& e) {
-    ShowLastResortError(harness.app->PlatformOrNull(), e);
-  }
-  const std::string printed = ::testing::internal::GetCapturedStderr();
-  TTestForm::Description() = DashboardDescription();
-  EXPECT_NE(printed.find("EReadError: "), std::string::npos) << printed;
-  EXPECT_NE(printed.find("line 2"), std::string::npos) << printed;
-  EXPECT_EQ(harness.headless().FatalMessages().size(), 1u);
 }
 
 }  // namespace
