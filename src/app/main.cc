@@ -1,6 +1,7 @@
 // The main program of the dashboard.
 #include <exception>
 
+#include "app/command_line.h"
 #include "app/start_up.h"
 #include "app/unit2.h"
 #include "ui/application.h"
@@ -18,7 +19,8 @@ void MainSequence() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto exit_code = app::HandleCommandLine(argc, argv)) return *exit_code;
   // A failure that escapes the main sequence means the main window couldn't be built:
   // it is reported as a last resort and the program ends with exit code 1.
   try {

@@ -1,6 +1,7 @@
 // picture-check: tells whether a PNG picture will load, using the application's own reader.
 //   picture-check FILE              prints "ok WIDTH HEIGHT MODE" (MODE: none, bit, partial)
 //   picture-check FILE --pam OUT    also writes the decoded picture to OUT as a PAM file
+//   picture-check --help | --version
 // A refused or unreadable file prints "error: MESSAGE" and exits 1; bad arguments print the
 // usage and exit 2.
 
@@ -14,12 +15,21 @@
 #include <system_error>
 
 #include "base/exception.h"
+#include "build_info.h"
 #include "png/decoder.h"
 #include "graphics/file_source.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: picture-check FILE [--pam OUT]";
+constexpr const char* kHelp =
+    "Tells whether a PNG picture will load in the dashboard application: prints\n"
+    "\"ok WIDTH HEIGHT MODE\" (MODE: none, bit or partial transparency) and exits 0, or\n"
+    "\"error: MESSAGE\" on standard error and exits 1. See picture-check(1).\n"
+    "\n"
+    "  --pam OUT  also write the decoded picture to OUT as a PAM file (RGB_ALPHA)\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
 
 struct Arguments {
   std::string file;
@@ -88,6 +98,14 @@ void WritePam(const std::string& path, const png::Image& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::cout << kUsage << '\n' << kHelp;
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "picture-check " << build_info::kVersion << '\n';
+    return 0;
+  }
   const std::optional<Arguments> arguments = Parse(argc, argv);
   if (!arguments) {
     std::cerr << kUsage << '\n';
