@@ -1,7 +1,7 @@
 // Turns files of the repository into the application's resource table, a C++ source
 // file compiled into the executable.
 //
-//   resgen OUT.cc NAME=form:FILE NAME=icon:PNG,PNG,... NAME=raw:FILE ...
+//   resgen OUT.cc [--icon-theme DIR ICON-NAME] NAME=form:FILE NAME=icon:PNG,PNG,... ...
 //
 // form  a stored window description in text form; every "{@picture.png}" in it becomes
 //       the picture's stored block (a length byte, the kind's name "TPngImage", the PNG
@@ -9,9 +9,15 @@
 // icon  PNG images of one icon at several sizes, packed as an icon file (ICO) whose
 //       entries hold the PNG data.
 // raw   the file's bytes as they are.
+//
+// With --icon-theme, the entries of the (one) icon resource are also written out as the
+// files of a freedesktop icon theme, DIR/<size>x<size>/apps/ICON-NAME.png, so that the
+// desktop's launchers show the very images the window carries. Sizes come from the images
+// themselves; every image must be square.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -87,6 +93,10 @@ void PutLe32(Bytes& b, std::uint32_t v) {
   PutLe16(b, v & 0xFFFF);
   PutLe16(b, v >> 16);
 }
+std::uint32_t Le32(const Bytes& b, std::size_t at) {
+  return b[at] | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+         (std::uint32_t{b[at + 3]} << 24);
+}
 std::uint32_t Be32(const Bytes& b, std::size_t at) {
   return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
          (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
@@ -118,12 +128,40 @@ Bytes Icon(const std::string& list) {
   return out;
 }
 
+// Writes each PNG entry of a packed icon as DIR/<size>x<size>/apps/NAME.png.
+void WriteIconTheme(const Bytes& ico, const std::string& dir, const std::string& name) {
+  const unsigned count = ico[4] | (ico[5] << 8);
+  for (unsigned i = 0; i < count; ++i) {
+    const std::size_t entry = 6 + 16 * std::size_t{i};
+    const std::uint32_t size = Le32(ico, entry + 8), offset = Le32(ico, entry + 12);
+    const Bytes png(ico.begin() + offset, ico.begin() + offset + size);
+    const std::uint32_t w = Be32(png, 16), h = Be32(png, 20);
+    if (w != h) throw std::runtime_error("icon image is not square");
+    const std::string side = std::to_string(w);
+    const std::filesystem::path apps = std::filesystem::path(dir) / (side + "x" + side) / "apps";
+    std::filesystem::create_directories(apps);
+    const std::filesystem::path file = apps / (name + ".png");
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: resgen OUT.cc NAME=form|icon|raw:FILE[,FILE...] ...\n");
+    std::fprintf(stderr,
+                 "usage: resgen OUT.cc [--icon-theme DIR ICON-NAME] "
+                 "NAME=form|icon|raw:FILE[,FILE...] ...\n");
     return 2;
+  }
+  int first = 2;
+  std::string theme_dir, theme_name;
+  if (argc >= 5 && std::string(argv[2]) == "--icon-theme") {
+    theme_dir = argv[3];
+    theme_name = argv[4];
+    first = 5;
   }
   try {
     std::ostringstream cc;
@@ -131,7 +169,8 @@ int main(int argc, char** argv) {
           "#include \"app/resources.h\"\n\nnamespace app {\nnamespace {\n";
     std::ostringstream table;
     int index = 0;
-    for (int i = 2; i < argc; ++i) {
+    int icons = 0;
+    for (int i = first; i < argc; ++i) {
       const std::string arg = argv[i];
       const auto eq = arg.find('='), colon = arg.find(':');
       if (eq == std::string::npos || colon == std::string::npos || colon < eq) {
@@ -144,6 +183,10 @@ int main(int argc, char** argv) {
                    : kind == "icon" ? Icon(file)
                    : kind == "raw"  ? ReadFile(file)
                                     : throw std::runtime_error("unknown kind " + kind);
+      if (kind == "icon" && !theme_dir.empty()) {
+        if (++icons > 1) throw std::runtime_error("--icon-theme needs exactly one icon");
+        WriteIconTheme(data, theme_dir, theme_name);
+      }
       cc << "const unsigned char kData" << index << "[] = {";
       for (std::size_t j = 0; j < data.size(); ++j) {
         if (j % 24 == 0) cc << "\n";
@@ -152,6 +195,9 @@ int main(int argc, char** argv) {
       cc << "};\n";
       table << "    {\"" << name << "\", {kData" << index << ", sizeof(kData" << index << ")}},\n";
       ++index;
+    }
+    if (!theme_dir.empty() && icons == 0) {
+      throw std::runtime_error("--icon-theme needs exactly one icon");
     }
     cc << "}  // namespace\n\nconst ResourceEntry kResources[] = {\n"
        << table.str() << "};\nconst std::size_t kResourceCount = " << index << ";\n\n}  // namespace app\n";
