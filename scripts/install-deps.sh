@@ -3,12 +3,15 @@
 #   install-deps.sh run     build and run the application
 #   install-deps.sh test    build and run every test (unit, end to end, fuzzing)
 #   install-deps.sh bench   build and run the benchmarks
+#   install-deps.sh package build the Debian package
 set -euo pipefail
 
 run_pkgs=(cmake make g++ pkg-config zlib1g-dev libsdl2-dev libx11-dev libfreetype-dev
           libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-wine)
 test_pkgs=(libgtest-dev libgmock-dev libpng-dev clang libclang-rt-14-dev llvm xvfb xdotool
-           imagemagick x11-utils x11-xserver-utils)
+           imagemagick x11-utils x11-xserver-utils
+           desktop-file-utils appstream man-db libxml2-utils dpkg-dev lintian)
+package_pkgs=(dpkg-dev file)
 bench_pkgs=(libbenchmark-dev libpng-dev libspng-dev libpixman-1-dev time)
 
 wanted=("${run_pkgs[@]}")
@@ -18,7 +21,8 @@ for purpose in "$@"; do
     virtual-display) wanted+=(xvfb imagemagick) ;;
     test) wanted+=("${test_pkgs[@]}") ;;
     bench) wanted+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
-    *) echo "usage: install-deps.sh run|test|bench|virtual-display" >&2; exit 2 ;;
+    package) wanted+=("${package_pkgs[@]}") ;;
+    *) echo "usage: install-deps.sh run|test|bench|package|virtual-display" >&2; exit 2 ;;
   esac
 done
 
