@@ -76,7 +76,19 @@ void ElideLines(const graphics::Font& font, std::vector<std::string>& lines, std
                 int max_width) {
   max_lines = std::max<std::size_t>(max_lines, 1);
   if (lines.size() <= max_lines) return;
-  lines.resize(max_lines);
+  // A message ends with what matters most, the reason after the long name of a file: the
+  // last line stays whenever there is room for a line besides it.
+  std::string final_line;
+  if (max_lines >= 2) final_line = std::move(lines.back());
+  lines.resize(max_lines >= 2 ? max_lines - 1 : max_lines);
+  struct AppendFinal {
+    std::vector<std::string>& lines;
+    std::string& line;
+    bool keep;
+    ~AppendFinal() {
+      if (keep) lines.push_back(std::move(line));
+    }
+  } append_final{lines, final_line, max_lines >= 2};
   std::string& last = lines.back();
   for (;;) {
     // A blank left before the ellipsis would read as the end of a word that isn't there.

@@ -15,9 +15,11 @@ namespace ui {
 // paragraph are dropped. An empty text gives one empty line.
 std::vector<std::string> WrapText(const graphics::Font& font, std::string_view text, int max_width);
 
-// Keeps the first `max_lines` (at least one) of `lines`. When any were dropped, the last
-// line kept ends with an ellipsis ("…"), after as few of its characters are taken off as
-// keep it within `max_width` in `font`, so that the reader sees that the text goes on.
+// Keeps at most `max_lines` (at least one) of `lines`: the first ones and, when there is room
+// for two or more, the very last one, which holds the end of the message. When any were
+// dropped, the line before the gap ends with an ellipsis ("…"), after as few of its
+// characters are taken off as keep it within `max_width` in `font`, so that the reader sees
+// that the text goes on.
 void ElideLines(const graphics::Font& font, std::vector<std::string>& lines, std::size_t max_lines,
                 int max_width);
 

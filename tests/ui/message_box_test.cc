@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -82,7 +84,7 @@ TEST(WrapTextTest, BreaksAPathAfterASeparatorWhenThatLeavesTheLineAtLeastHalfFul
   EXPECT_EQ(ragged[0].substr(0, 4), "/a/n");
 }
 
-TEST(ElideLinesTest, KeepsTheFirstLinesAndEndsTheLastKeptWithAnEllipsisThatFits) {
+TEST(ElideLinesTest, KeepsTheFirstLinesAndTheLastAndMarksTheGapWithAnEllipsisThatFits) {
   const graphics::Font& font = TestFont();
   const std::string ellipsis = "\xE2\x80\xA6";
   // Room for "Cannot open fi" and the ellipsis, not a character more.
@@ -95,11 +97,15 @@ TEST(ElideLinesTest, KeepsTheFirstLinesAndEndsTheLastKeptWithAnEllipsisThatFits)
   } cases[] = {
       {"all fit", {"one", "two"}, 2, {"one", "two"}},
       {"room to spare", {"one", "two"}, 5, {"one", "two"}},
-      {"short last line", {"one", "two", "three"}, 2, {"one", "two" + ellipsis}},
-      {"full last line", {"one", "Cannot open file", "x"}, 2, {"one", "Cannot open fi" + ellipsis}},
-      {"blank before the cut", {"Cannot open ", "x"}, 1, {"Cannot open" + ellipsis}},
+      {"short line before the gap", {"one", "two", "three", "four"}, 3,
+       {"one", "two" + ellipsis, "four"}},
+      {"full line before the gap", {"one", "Cannot open file", "x", "reason"}, 3,
+       {"one", "Cannot open fi" + ellipsis, "reason"}},
+      {"two lines: the first and the last", {"one", "two", "three"}, 2,
+       {"one" + ellipsis, "three"}},
+      {"one line: the first", {"Cannot open ", "x"}, 1, {"Cannot open" + ellipsis}},
       {"at least one line", {"one", "two"}, 0, {"one" + ellipsis}},
-      {"empty last line", {"one", "", "three"}, 2, {"one", ellipsis}},
+      {"empty line before the gap", {"one", "", "three", "four"}, 3, {"one", ellipsis, "four"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,14 +187,26 @@ TEST(FailureBoxTest, ALongPathOrHundredsOfLinesFitTheWorkAreaWithOkOnIt) {
     ASSERT_FALSE(lines.empty());
     EXPECT_LE(static_cast<int>(lines.size()) * font.LineHeight(), text.Height());
     for (const std::string& line : lines) EXPECT_LE(font.TextWidth(line), text.Width()) << line;
-    // The text was cut: what shows is its beginning, and the last line says there is more.
+    // The text was cut: what shows is its beginning up to a line that ends with an
+    // ellipsis, and after it the text's last line, which holds the reason.
     const std::string ellipsis = "\xE2\x80\xA6";
-    ASSERT_GE(lines.back().size(), ellipsis.size());
-    EXPECT_EQ(lines.back().substr(lines.back().size() - ellipsis.size()), ellipsis);
-    std::string shown;
-    for (const std::string& line : lines) shown += line;
-    shown.resize(shown.size() - ellipsis.size());
-    EXPECT_EQ(Squeezed(c.text).rfind(Squeezed(shown), 0), 0u);
+    const auto ends_with_ellipsis = [&](const std::string& line) {
+      return line.size() >= ellipsis.size() &&
+             line.compare(line.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+    };
+    const auto gap = std::find_if(lines.begin(), lines.end(), ends_with_ellipsis);
+    ASSERT_NE(gap, lines.end()) << "nothing shows that the text was cut";
+    std::string head;
+    for (auto line = lines.begin(); line <= gap; ++line) head += *line;
+    head.resize(head.size() - ellipsis.size());
+    EXPECT_EQ(Squeezed(c.text).rfind(Squeezed(head), 0), 0u);
+    if (lines.size() >= 2) {
+      ASSERT_EQ(gap + 2, lines.end()) << "the text's last line is not shown after the gap";
+      const std::string tail = Squeezed(lines.back());
+      const std::string text = Squeezed(c.text);
+      ASSERT_GE(text.size(), tail.size());
+      EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    }
   }
 }
 
