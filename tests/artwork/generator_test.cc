@@ -2,6 +2,8 @@
 // change to a drawing can't be committed without the pictures it makes, nor the reverse.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,17 +12,8 @@
 
 #include "png_file.h"
 
-// Running the generator and reading its exit code is written for POSIX systems.
-#if defined(ARTWORK_GENERATOR) && !defined(_WIN32)
-#define ARTWORK_RUN_GENERATOR 1
-#include <stdlib.h>
-#include <sys/wait.h>
-#endif
-
 namespace artwork_test {
 namespace {
-
-#ifdef ARTWORK_RUN_GENERATOR
 
 namespace fs = std::filesystem;
 
@@ -97,8 +90,6 @@ TEST_F(GeneratorTest, RefusesWrongArguments) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
 }
-
-#endif  // ARTWORK_RUN_GENERATOR
 
 }  // namespace
 }  // namespace artwork_test
