@@ -9,10 +9,8 @@
 #include <cstring>
 #include <iterator>
 
-#if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 #include "build_info.h"
 #include "platform/sdl_event_translation.h"
@@ -58,7 +56,6 @@ std::string NoDisplayMessage() {
   return "Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
-#if !defined(_WIN32)
 // Signals that end the application the way SIGTERM does, besides SIGTERM itself.
 struct ForwardedSignal {
   int number;
@@ -179,11 +176,6 @@ class EndingSignalsDuringMessageBox {
   struct sigaction previous_[std::size(kNumbers)] = {};
   bool changed_[std::size(kNumbers)] = {};
 };
-#else
-void InstallSignalHandlers() {}
-void RemoveSignalHandlers() {}
-class EndingSignalsDuringMessageBox {};
-#endif
 
 }  // namespace
 
@@ -201,13 +193,11 @@ SdlPlatform::SdlPlatform() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-#if !defined(_WIN32)
   // Desktop shells match a window to its launcher by the window's class on X11 and by its
   // app id on Wayland, both named after the application's desktop entry. SDL 2 takes both
   // from this environment variable alone (there is no hint for it), and otherwise from the
   // executable's name; a value the user has set is left alone.
   setenv("SDL_VIDEO_X11_WMCLASS", build_info::kAppId, /*overwrite=*/0);
-#endif
 #if DASHBOARD_PLATFORM_X11
   X11Desktop::GuardAgainstDestroyedWindows();
 #endif
