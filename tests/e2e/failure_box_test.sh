@@ -8,11 +8,14 @@ mkdir "$WORK/run"
 cp "$EXAMPLES/yellowcar.png" "$WORK/run/"
 start_app "$WORK/run"
 
+shot "$MAIN_WIN" "$WORK/empty.png"
 keys "$MAIN_WIN" Tab Up
-sleep 0.2
 click "$MAIN_WIN" 368 548
-sleep 0.5
-shot "$MAIN_WIN" "$WORK/vehicle.png"
+vehicle_shown() {
+  shot "$MAIN_WIN" "$WORK/vehicle.png" &&
+    ! "$PROBE" same "$WORK/vehicle.png" "$WORK/empty.png" 264 96 145 89 >/dev/null
+}
+wait_for 5 "the vehicle" vehicle_shown
 
 rm "$WORK/run/yellowcar.png"
 click "$MAIN_WIN" 368 548

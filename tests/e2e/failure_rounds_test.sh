@@ -9,28 +9,19 @@ start_x
 mkdir "$WORK/empty"
 start_app "$WORK/empty"
 
+box_shown() { box=$("$XTOOL" find dashboard 2>/dev/null); }
+box_gone() { ! "$XTOOL" find dashboard >/dev/null 2>&1; }
+
 keys "$MAIN_WIN" Tab Up Tab
 for round in $(seq "${ROUNDS:-30}"); do
   keys "$MAIN_WIN" Return
-  box=""
-  for _ in $(seq 200); do
-    box=$("$XTOOL" find dashboard 2>/dev/null || true)
-    [ -n "$box" ] && break
-    kill -0 "$APP_PID" 2>/dev/null || fail "round $round: the application ended: $(app_output)"
-    sleep 0.02
-  done
-  [ -n "$box" ] || fail "round $round: no failure box appeared"
+  wait_for 20 "the failure box of round $round" box_shown
   if [ $((round % 2)) -eq 0 ]; then
     keys "$box" Return
   else
     "$XTOOL" close "$box"
   fi
-  for _ in $(seq 200); do
-    "$XTOOL" find dashboard >/dev/null 2>&1 || break
-    kill -0 "$APP_PID" 2>/dev/null || fail "round $round: the application ended: $(app_output)"
-    sleep 0.02
-  done
-  kill -0 "$APP_PID" 2>/dev/null || fail "round $round: the application ended: $(app_output)"
+  wait_for 20 "the failure box of round $round to close" box_gone
 done
 "$XTOOL" close "$MAIN_WIN"
 wait_exit 5

@@ -60,7 +60,29 @@ start_app() {
     sleep 0.05
   done
   [ -n "$MAIN_WIN" ] || fail "no window called Form2 appeared"
-  sleep 0.3  # let the first frame be presented
+  # The first frame is on the screen once the margin shows the button face.
+  wait_for 10 "the first frame" first_frame_shown
+}
+
+first_frame_shown() {
+  shot "$MAIN_WIN" "$WORK/first-frame.png" 2>/dev/null &&
+    [ "$(pixel "$WORK/first-frame.png" 2 2)" = "240 240 240" ]
+}
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails the test naming
+# WHAT when SECONDS pass first or the application ends meanwhile.
+wait_for() {
+  local seconds=$1 what=$2
+  local tries=$((seconds * 20))
+  shift 2
+  until "$@"; do
+    tries=$((tries - 1))
+    [ $tries -ge 0 ] || fail "waited $seconds s in vain for $what"
+    if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+      fail "the application ended while waiting for $what"
+    fi
+    sleep 0.05
+  done
 }
 
 # wait_exit SECONDS: waits for the application to end and sets EXIT_CODE.

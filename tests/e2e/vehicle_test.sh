@@ -6,13 +6,15 @@ start_x
 start_app "$EXAMPLES"
 shot "$MAIN_WIN" "$WORK/before.png"
 
+# The keys and the click reach the window in the order they were made.
 keys "$MAIN_WIN" Tab Up
-sleep 0.2
 click "$MAIN_WIN" 368 548
-sleep 0.5
-shot "$MAIN_WIN" "$WORK/after.png"
-out=$("$PROBE" blended "$WORK/after.png" "$WORK/before.png" "$EXAMPLES/yellowcar.png" 264 96 145 89) ||
-  fail "the vehicle is not shown in Image3's box: $out"
+vehicle_shown() {
+  shot "$MAIN_WIN" "$WORK/after.png" &&
+    "$PROBE" blended "$WORK/after.png" "$WORK/before.png" "$EXAMPLES/yellowcar.png" \
+      264 96 145 89 >/dev/null
+}
+wait_for 5 "the vehicle blended into Image3's box" vehicle_shown
 # Everything else of the scene is as it was.
 out=$("$PROBE" same "$WORK/after.png" "$WORK/before.png" 40 200 569 281) || fail "scene changed: $out"
 
