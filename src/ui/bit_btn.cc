@@ -7,6 +7,8 @@ namespace ui {
 using platform::Key;
 using platform::MouseButton;
 
+TBitBtn::TBitBtn() : press_(*this, [this] { Click(); }) {}
+
 void TBitBtn::SetCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
@@ -17,23 +19,9 @@ void TBitBtn::Click() {
   if (on_click_) on_click_(this);
 }
 
-bool TBitBtn::Down() const { return (mouse_held_ && pointer_inside_) || space_held_; }
-
-void TBitBtn::SetHot(bool hot) {
-  if (hot == hot_) return;
-  hot_ = hot;
-  Invalidate();
-}
-
 void TBitBtn::Paint(graphics::Canvas& canvas) {
   const graphics::Rect r = BoundsRect();
-  FaceState state = FaceState::kNormal;
-  if (Down()) {
-    state = FaceState::kPressed;
-  } else if (hot_ && !mouse_held_) {
-    state = FaceState::kHot;
-  }
-  DrawButtonFace(canvas, r, state, Focused() ? FocusCue::kFocused : FocusCue::kNone);
+  DrawButtonFace(canvas, r, press_.Face(), Focused() ? FocusCue::kFocused : FocusCue::kNone);
   if (Host() != nullptr && !caption_.empty()) {
     graphics::ClipScope clip(canvas, r.Inflate(-2, -2));
     DrawCenteredText(canvas, Host()->Font(), r, caption_, kThemeWindowText);
@@ -41,56 +29,30 @@ void TBitBtn::Paint(graphics::Canvas& canvas) {
 }
 
 void TBitBtn::MouseDown(const MouseEvent& event) {
-  if (event.button != MouseButton::kLeft || mouse_held_) return;
-  // The second click of a double click arrives here like any other and starts a press
-  // of its own.
+  if (event.button != MouseButton::kLeft || press_.MouseHeld()) return;
   if (Host() != nullptr) {
     if (!Focused()) Host()->SetFocusedControl(this, FocusReason::kMouse);
     Host()->SetCaptureControl(this);
   }
-  mouse_held_ = true;
-  pointer_inside_ = Inside(event.x, event.y);
-  hot_ = pointer_inside_;
-  Invalidate();
+  press_.MouseDown(event.button, Inside(event.x, event.y));
 }
 
 void TBitBtn::MouseUp(const MouseEvent& event) {
-  if (event.button != MouseButton::kLeft || !mouse_held_) return;
-  const bool inside = Inside(event.x, event.y);
-  // The state is settled before the handler runs, so a failure escaping it leaves the
-  // button released.
-  mouse_held_ = false;
-  pointer_inside_ = false;
+  if (event.button != MouseButton::kLeft || !press_.MouseHeld()) return;
   if (Host() != nullptr && Host()->CaptureControl() == this) Host()->SetCaptureControl(nullptr);
-  hot_ = inside;
-  Invalidate();
-  if (inside) Click();
+  press_.MouseUp(event.button, Inside(event.x, event.y));
 }
 
-void TBitBtn::MouseMove(const MouseEvent& event) {
-  const bool inside = Inside(event.x, event.y);
-  if (mouse_held_ && inside != pointer_inside_) {
-    pointer_inside_ = inside;
-    Invalidate();
-  }
-  SetHot(inside);
-}
+void TBitBtn::MouseMove(const MouseEvent& event) { press_.PointerMoved(Inside(event.x, event.y)); }
 
-void TBitBtn::MouseEnter() { SetHot(true); }
+void TBitBtn::MouseEnter() { press_.PointerEntered(); }
 
-void TBitBtn::MouseLeave() {
-  // While the button holds the mouse it follows the pointer through MouseMove instead.
-  if (!mouse_held_) SetHot(false);
-}
+void TBitBtn::MouseLeave() { press_.PointerLeft(); }
 
 void TBitBtn::CaptureLost() {
   // The window took the mouse away (it lost the focus, or reports a failure): the press
   // is abandoned, as if released elsewhere.
-  if (!mouse_held_) return;
-  mouse_held_ = false;
-  pointer_inside_ = false;
-  hot_ = false;
-  Invalidate();
+  press_.Abandon();
 }
 
 bool TBitBtn::KeyDown(const KeyEvent& event) {
@@ -98,10 +60,7 @@ bool TBitBtn::KeyDown(const KeyEvent& event) {
   if (!Focused()) return false;
   if (event.key == Key::kSpace) {
     if ((event.modifiers & platform::kAlt) != 0) return false;
-    if (!space_held_) {
-      space_held_ = true;
-      Invalidate();
-    }
+    press_.SpaceDown();
     return true;
   }
   if (event.key == Key::kReturn) {
@@ -114,17 +73,11 @@ bool TBitBtn::KeyDown(const KeyEvent& event) {
   return false;
 }
 
-bool TBitBtn::KeyUp(const KeyEvent& event) {
-  if (event.key != Key::kSpace || !space_held_) return false;
-  space_held_ = false;
-  Invalidate();
-  Click();
-  return true;
-}
+bool TBitBtn::KeyUp(const KeyEvent& event) { return event.key == Key::kSpace && press_.SpaceUp(); }
 
 void TBitBtn::FocusExit() {
   // Space pressed on this button and released after the focus moved on presses nothing.
-  space_held_ = false;
+  press_.ForgetSpace();
   TControl::FocusExit();
 }
 

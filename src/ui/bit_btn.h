@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/control.h"
+#include "ui/press_tracker.h"
 
 namespace ui {
 
@@ -13,7 +14,7 @@ namespace ui {
 // else presses it. Pressing it with the mouse gives it the focus, as desktop buttons do.
 class TBitBtn : public TControl {
  public:
-  TBitBtn() = default;
+  TBitBtn();
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);
@@ -25,8 +26,8 @@ class TBitBtn : public TControl {
   void Click();
 
   // Whether the face shows the button held down (by the mouse over it, or by Space).
-  bool Down() const;
-  bool Hot() const { return hot_; }
+  bool Down() const { return press_.Down(); }
+  bool Hot() const { return press_.Hot(); }
 
   bool CanFocus() const override { return true; }
   void Paint(graphics::Canvas& canvas) override;
@@ -42,17 +43,10 @@ class TBitBtn : public TControl {
 
  private:
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
-  void SetHot(bool hot);
 
   std::string caption_;
   TNotifyEvent on_click_;
-  bool hot_ = false;
-  // The left button went down over the button and hasn't come up yet.
-  bool mouse_held_ = false;
-  // While held, whether the pointer is over the button (a release there presses it).
-  bool pointer_inside_ = false;
-  // Space went down while the button had the focus; its release presses.
-  bool space_held_ = false;
+  PressTracker press_;
 };
 
 }  // namespace ui

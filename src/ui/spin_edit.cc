@@ -42,11 +42,17 @@ std::string LocaleDecimalSeparator() {
   return conventions->decimal_point;
 }
 
-TSpinEdit::TSpinEdit() : core_("0"), decimal_separator_source_(LocaleDecimalSeparator) {}
-
-TSpinEdit::~TSpinEdit() {
-  if (repeat_timer_ && Host() != nullptr) Host()->StopTimer(*repeat_timer_);
+TSpinEdit::TSpinEdit()
+    : core_("0"),
+      decimal_separator_source_(LocaleDecimalSeparator),
+      up_(*this, [this] { Step(StepDirection::kUp); }),
+      down_(*this, [this] { Step(StepDirection::kDown); }) {
+  up_.SetAutoRepeat(kRepeatDelayMs, kRepeatIntervalMs);
+  down_.SetAutoRepeat(kRepeatDelayMs, kRepeatIntervalMs);
 }
+
+// The arrow buttons' trackers stop their repeat timers as they go.
+TSpinEdit::~TSpinEdit() = default;
 
 std::int32_t TSpinEdit::Value() const { return ReadInteger(core_.Text()).value_or(min_value_); }
 
@@ -92,6 +98,21 @@ TSpinEdit::Arrow TSpinEdit::ArrowAt(int x, int y) const {
   if (UpButtonRect().Contains(x, y)) return Arrow::kUp;
   if (DownButtonRect().Contains(x, y)) return Arrow::kDown;
   return Arrow::kNone;
+}
+
+TSpinEdit::Arrow TSpinEdit::HeldArrow() const {
+  if (up_.MouseHeld()) return Arrow::kUp;
+  if (down_.MouseHeld()) return Arrow::kDown;
+  return Arrow::kNone;
+}
+
+bool TSpinEdit::ArrowShownPressed() const { return up_.Down() || down_.Down(); }
+
+FaceState TSpinEdit::ArrowFace(Arrow arrow) const {
+  const PressTracker& button = arrow == Arrow::kUp ? up_ : down_;
+  // While one arrow is held, the other doesn't show the pointer over it.
+  if (HeldArrow() != Arrow::kNone && !button.MouseHeld()) return FaceState::kNormal;
+  return button.Face();
 }
 
 int TSpinEdit::TextWidthTo(std::size_t position) const {
@@ -177,17 +198,10 @@ void TSpinEdit::Paint(graphics::Canvas& canvas) {
   DrawEditFrame(canvas, bounds, hot_ ? FaceState::kHot : FaceState::kNormal,
                 focused ? FocusCue::kFocused : FocusCue::kNone);
 
-  const auto face_of = [&](Arrow arrow) {
-    if (held_arrow_ == arrow) {
-      return pointer_on_held_arrow_ ? FaceState::kPressed : FaceState::kNormal;
-    }
-    if (held_arrow_ == Arrow::kNone && hot_arrow_ == arrow) return FaceState::kHot;
-    return FaceState::kNormal;
-  };
   DrawSpinButton(canvas, UpButtonRect().Offset(bounds.left, bounds.top),
-                 graphics::Canvas::Direction::kUp, face_of(Arrow::kUp));
+                 graphics::Canvas::Direction::kUp, ArrowFace(Arrow::kUp));
   DrawSpinButton(canvas, DownButtonRect().Offset(bounds.left, bounds.top),
-                 graphics::Canvas::Direction::kDown, face_of(Arrow::kDown));
+                 graphics::Canvas::Direction::kDown, ArrowFace(Arrow::kDown));
 
   if (Host() == nullptr) return;
   const graphics::Font& font = Host()->Font();
@@ -213,7 +227,7 @@ void TSpinEdit::Paint(graphics::Canvas& canvas) {
 }
 
 void TSpinEdit::MouseDown(const MouseEvent& event) {
-  if (event.button != MouseButton::kLeft || selecting_ || held_arrow_ != Arrow::kNone) return;
+  if (event.button != MouseButton::kLeft || selecting_ || HeldArrow() != Arrow::kNone) return;
   const bool entering = !Focused() || focus_entered_by_mouse_;
   focus_entered_by_mouse_ = false;
   if (Host() != nullptr && !Focused()) Host()->SetFocusedControl(this, FocusReason::kMouse);
@@ -223,13 +237,8 @@ void TSpinEdit::MouseDown(const MouseEvent& event) {
   if (arrow != Arrow::kNone) {
     // Arriving by an arrow button selects everything, as arriving by Tab does.
     if (entering) core_.SelectAll();
-    held_arrow_ = arrow;
-    pointer_on_held_arrow_ = true;
-    if (Host() != nullptr) {
-      Host()->SetCaptureControl(this);
-      repeat_timer_ =
-          Host()->StartTimer(kRepeatDelayMs, kRepeatIntervalMs, [this] { OnRepeatTimer(); });
-    }
+    if (Host() != nullptr) Host()->SetCaptureControl(this);
+    ArrowButton(arrow).MouseDown(event.button, true);
     Changed();
     return;
   }
@@ -248,15 +257,13 @@ void TSpinEdit::MouseDown(const MouseEvent& event) {
 
 void TSpinEdit::MouseUp(const MouseEvent& event) {
   if (event.button != MouseButton::kLeft) return;
-  if (held_arrow_ != Arrow::kNone) {
-    const bool step = ArrowAt(event.x, event.y) == held_arrow_;
-    const StepDirection direction =
-        held_arrow_ == Arrow::kUp ? StepDirection::kUp : StepDirection::kDown;
-    StopArrowRepeat();
+  if (const Arrow held = HeldArrow(); held != Arrow::kNone) {
+    const Arrow at = ArrowAt(event.x, event.y);
+    const Arrow other = held == Arrow::kUp ? Arrow::kDown : Arrow::kUp;
     ReleaseCapture();
-    hot_arrow_ = ArrowAt(event.x, event.y);
-    Invalidate();
-    if (step) Step(direction);
+    ArrowButton(other).SetHot(at == other);
+    // The release over the held arrow steps once more.
+    ArrowButton(held).MouseUp(event.button, at == held);
     return;
   }
   if (selecting_) {
@@ -266,12 +273,8 @@ void TSpinEdit::MouseUp(const MouseEvent& event) {
 }
 
 void TSpinEdit::MouseMove(const MouseEvent& event) {
-  if (held_arrow_ != Arrow::kNone) {
-    const bool on = ArrowAt(event.x, event.y) == held_arrow_;
-    if (on != pointer_on_held_arrow_) {
-      pointer_on_held_arrow_ = on;
-      Invalidate();
-    }
+  if (const Arrow held = HeldArrow(); held != Arrow::kNone) {
+    ArrowButton(held).PointerMoved(ArrowAt(event.x, event.y) == held);
     return;
   }
   if (selecting_) {
@@ -281,9 +284,10 @@ void TSpinEdit::MouseMove(const MouseEvent& event) {
     return;
   }
   const Arrow arrow = ArrowAt(event.x, event.y);
+  up_.SetHot(arrow == Arrow::kUp);
+  down_.SetHot(arrow == Arrow::kDown);
   const bool inside = event.x >= 0 && event.y >= 0 && event.x < Width() && event.y < Height();
-  if (arrow != hot_arrow_ || inside != hot_) {
-    hot_arrow_ = arrow;
+  if (inside != hot_) {
     hot_ = inside;
     Invalidate();
   }
@@ -297,9 +301,10 @@ void TSpinEdit::MouseEnter() {
 }
 
 void TSpinEdit::MouseLeave() {
-  if (hot_ || hot_arrow_ != Arrow::kNone) {
+  up_.SetHot(false);
+  down_.SetHot(false);
+  if (hot_) {
     hot_ = false;
-    hot_arrow_ = Arrow::kNone;
     Invalidate();
   }
 }
@@ -307,8 +312,9 @@ void TSpinEdit::MouseLeave() {
 void TSpinEdit::CaptureLost() {
   // The window took the mouse away: a held arrow stops without its release step, and a
   // selection drag ends where it is.
-  if (held_arrow_ == Arrow::kNone && !selecting_) return;
-  StopArrowRepeat();
+  if (HeldArrow() == Arrow::kNone && !selecting_) return;
+  up_.Abandon();
+  down_.Abandon();
   selecting_ = false;
   Invalidate();
 }
@@ -395,7 +401,7 @@ void TSpinEdit::TextInput(const std::string& utf8) {
   // Each character is judged alone, wherever it would go.
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t start = pos;
-    const char32_t c = graphics::DecodeUtf8(utf8, pos);
+    const char32_t c = base::DecodeUtf8(utf8, pos);
     const std::string_view character = std::string_view(utf8).substr(start, pos - start);
     if (!IsAcceptedCharacter(c, separator, character)) {
       Beep();
@@ -422,7 +428,8 @@ void TSpinEdit::FocusEnter(FocusReason reason) {
 
 void TSpinEdit::FocusExit() {
   // Leaving never touches the text; it only ends what the mouse was doing.
-  StopArrowRepeat();
+  up_.Abandon();
+  down_.Abandon();
   selecting_ = false;
   ReleaseCapture();
   focus_entered_by_mouse_ = false;
@@ -434,20 +441,6 @@ void TSpinEdit::FontChanged() {
     SetBounds(Rect::FromSize(Left(), Top(), Width(), HeightForFont(Host()->Font())));
   }
   Changed();
-}
-
-void TSpinEdit::StopArrowRepeat() {
-  if (repeat_timer_ && Host() != nullptr) Host()->StopTimer(*repeat_timer_);
-  repeat_timer_.reset();
-  held_arrow_ = Arrow::kNone;
-  pointer_on_held_arrow_ = false;
-}
-
-void TSpinEdit::OnRepeatTimer() {
-  // Off the arrow the steps pause; the timer keeps its rhythm for when the pointer
-  // comes back.
-  if (held_arrow_ == Arrow::kNone || !pointer_on_held_arrow_) return;
-  Step(held_arrow_ == Arrow::kUp ? StepDirection::kUp : StepDirection::kDown);
 }
 
 void TSpinEdit::ReleaseCapture() {

@@ -7,6 +7,7 @@
 
 #include "ui/control.h"
 #include "ui/edit_core.h"
+#include "ui/press_tracker.h"
 
 namespace ui {
 
@@ -55,8 +56,8 @@ class TSpinEdit : public TControl {
   enum class Arrow : std::uint8_t { kNone, kUp, kDown };
   // The arrow button held down with the left mouse button, and whether it shows pressed
   // (the pointer is over it).
-  Arrow HeldArrow() const { return held_arrow_; }
-  bool ArrowShownPressed() const { return held_arrow_ != Arrow::kNone && pointer_on_held_arrow_; }
+  Arrow HeldArrow() const;
+  bool ArrowShownPressed() const;
   // The arrow buttons' rectangles, relative to the control.
   graphics::Rect UpButtonRect() const;
   graphics::Rect DownButtonRect() const;
@@ -91,6 +92,9 @@ class TSpinEdit : public TControl {
 
   void Step(StepDirection direction);
   Arrow ArrowAt(int x, int y) const;
+  // The arrow button's press tracker; `arrow` is not kNone.
+  PressTracker& ArrowButton(Arrow arrow) { return arrow == Arrow::kUp ? up_ : down_; }
+  FaceState ArrowFace(Arrow arrow) const;
   // The caret position nearest to the control-relative `x`.
   std::size_t PositionAt(int x) const;
   int TextWidthTo(std::size_t position) const;
@@ -101,8 +105,6 @@ class TSpinEdit : public TControl {
   // Editing that changes the text is refused with the alert sound when the editor is
   // disabled.
   bool MayEdit();
-  void StopArrowRepeat();
-  void OnRepeatTimer();
   void ReleaseCapture();
 
   EditCore core_;
@@ -114,12 +116,11 @@ class TSpinEdit : public TControl {
 
   int scroll_x_ = 0;
   bool hot_ = false;
-  Arrow hot_arrow_ = Arrow::kNone;
   // A left-button drag selecting text is in progress.
   bool selecting_ = false;
-  Arrow held_arrow_ = Arrow::kNone;
-  bool pointer_on_held_arrow_ = false;
-  std::optional<TimerId> repeat_timer_;
+  // The arrow buttons: each press steps once, and a held one repeats.
+  PressTracker up_;
+  PressTracker down_;
   // The focus has just arrived by a mouse press that hasn't reached MouseDown yet (a
   // form may move the focus before it delivers the press).
   bool focus_entered_by_mouse_ = false;
