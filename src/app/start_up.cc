@@ -4,34 +4,29 @@
 #include <cstdint>
 
 #include "app/resources.h"
+#include "base/byte_order.h"
 #include "png/decoder.h"
 #include "ui/application.h"
 
 namespace app {
-namespace {
-
-std::uint32_t Le32(std::span<const std::uint8_t> d, std::size_t at) {
-  return d[at] | (std::uint32_t{d[at + 1]} << 8) | (std::uint32_t{d[at + 2]} << 16) |
-         (std::uint32_t{d[at + 3]} << 24);
-}
-
-}  // namespace
 
 std::vector<platform::IconImage> LoadMainIcon() {
   // An icon file whose entries hold PNG images: a 6-byte header, 16 bytes per entry.
   const auto ico = FindResource("MAINICON");
-  const std::size_t count = ico.size() >= 6 ? (ico[4] | (ico[5] << 8)) : 0;
+  const std::size_t count = ico.size() >= 6 ? base::ReadLittleEndian16(&ico[4]) : 0;
   std::vector<platform::IconImage> images;
   for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= ico.size(); ++i) {
     const std::size_t entry = 6 + 16 * i;
-    const std::uint32_t size = Le32(ico, entry + 8), offset = Le32(ico, entry + 12);
+    const std::uint32_t size = base::ReadLittleEndian32(&ico[entry + 8]);
+    const std::uint32_t offset = base::ReadLittleEndian32(&ico[entry + 12]);
     if (offset > ico.size() || size > ico.size() - offset) break;
     png::Image image = png::Decode(ico.subspan(offset, size), png::PixelOrder::kBgra);
     platform::IconImage icon;
     icon.width = static_cast<int>(image.width);
     icon.height = static_cast<int>(image.height);
     icon.pixels.resize(static_cast<std::size_t>(icon.width) * icon.height);
-    for (std::size_t p = 0; p < icon.pixels.size(); ++p) icon.pixels[p] = Le32(image.pixels, 4 * p);
+    for (std::size_t p = 0; p < icon.pixels.size(); ++p)
+      icon.pixels[p] = base::ReadLittleEndian32(&image.pixels[4 * p]);
     images.push_back(std::move(icon));
   }
   return images;

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "base/exception.h"
+#include "base/utf8.h"
 #include "graphics/font_impl.h"
 #include "graphics/pixel_ops.h"
-#include "graphics/utf8.h"
 
 namespace graphics {
 
@@ -332,7 +332,7 @@ void Canvas::DrawText(const Font& font, int x, int baseline_y, std::string_view 
   const Font::Impl& impl = font.impl();
   int pen = x;
   for (std::size_t pos = 0; pos < text.size();) {
-    const Glyph& glyph = impl.GlyphFor(DecodeUtf8(text, pos));
+    const Glyph& glyph = impl.GlyphFor(base::DecodeUtf8(text, pos));
     const Rect box =
         Rect::FromSize(pen + glyph.left, baseline_y - glyph.top, glyph.width, glyph.rows);
     const Rect area = box.Intersect(clip_);

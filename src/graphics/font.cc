@@ -9,9 +9,10 @@
 #include <optional>
 #include <utility>
 
+#include "base/ascii.h"
+#include "base/utf8.h"
 #include "graphics/errors.h"
 #include "graphics/font_impl.h"
-#include "graphics/utf8.h"
 #include FT_TRUETYPE_TABLES_H
 
 namespace graphics {
@@ -124,17 +125,6 @@ std::pair<int, int> DesignAscentDescent(FT_Face face) {
   return {face->ascender, -face->descender};
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The file name Wine gives a family's regular face: lower case, spaces as underscores
 // ("MS Sans Serif" is ms_sans_serif.ttf). Empty for names that can't be a file name there.
 std::string WineFileName(std::string_view family) {
@@ -163,7 +153,8 @@ FT_Face OpenOwnFace(FT_Library freetype, const std::string& directory, std::stri
   FT_Face face = OpenFace(freetype, FontFile{path, 0});
   if (face == nullptr) return nullptr;
   const bool regular = (face->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC)) == 0;
-  if (!regular || face->family_name == nullptr || !EqualIgnoringCase(face->family_name, family)) {
+  if (!regular || face->family_name == nullptr ||
+      !base::EqualsIgnoringAsciiCase(face->family_name, family)) {
     FT_Done_Face(face);
     return nullptr;
   }
@@ -304,7 +295,7 @@ int Font::LineHeight() const { return impl_->ascent + impl_->descent; }
 int Font::TextWidth(std::string_view utf8) const {
   int width = 0;
   for (std::size_t pos = 0; pos < utf8.size();)
-    width += impl_->GlyphFor(DecodeUtf8(utf8, pos)).advance;
+    width += impl_->GlyphFor(base::DecodeUtf8(utf8, pos)).advance;
   return width;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/ascii.h"
+
 namespace graphics {
 
 namespace {
@@ -10,14 +12,6 @@ namespace {
 std::vector<FileFormat>& Formats() {
   static std::vector<FileFormat> formats;
   return formats;
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
 }
 
 }  // namespace
@@ -29,7 +23,7 @@ void RegisterFileFormat(std::string extension, std::string description, std::str
                     std::move(factory)};
   std::vector<FileFormat>& formats = Formats();
   auto same = std::find_if(formats.begin(), formats.end(), [&](const FileFormat& f) {
-    return EqualsIgnoringCase(f.extension, format.extension);
+    return base::EqualsIgnoringAsciiCase(f.extension, format.extension);
   });
   if (same != formats.end()) {
     *same = std::move(format);
@@ -45,7 +39,7 @@ void RegisterPngFormat() {
 
 const FileFormat* FindFileFormatByExtension(std::string_view extension) {
   for (const FileFormat& format : Formats()) {
-    if (EqualsIgnoringCase(format.extension, extension)) return &format;
+    if (base::EqualsIgnoringAsciiCase(format.extension, extension)) return &format;
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/progress.h"
 #include "png/error.h"
 
@@ -15,11 +16,6 @@ namespace {
 constexpr std::size_t kBufferSize = 32 * 1024;
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFFu;
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -108,7 +104,7 @@ void ChunkReader::ReadSignature() {
 ChunkHeader ChunkReader::NextChunk() {
   const std::uint8_t* bytes = TakeBytes(8);
   ChunkHeader header;
-  header.length = BigEndian32(bytes);
+  header.length = base::ReadBigEndian32(bytes);
   std::memcpy(header.type, bytes + 4, 4);
   for (const char c : header.type) {
     if (!IsLetter(c)) {
@@ -169,7 +165,7 @@ void ChunkReader::FinishChecked() {
 
 bool ChunkReader::FinishTested() {
   while (remaining_ > 0) Read(remaining_);
-  const std::uint32_t stored = BigEndian32(TakeBytes(4));
+  const std::uint32_t stored = base::ReadBigEndian32(TakeBytes(4));
   in_chunk_ = false;
   return stored == crc_;
 }

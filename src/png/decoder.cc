@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "base/byte_order.h"
 #include "png/chunk_reader.h"
 #include "png/error.h"
 #include "png/header.h"
@@ -15,11 +16,6 @@
 namespace png {
 
 namespace {
-
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
 
 // Compressed image data gathered from IDAT chunks before it is inflated.
 constexpr std::size_t kInputBytes = 64 * 1024;
@@ -212,7 +208,7 @@ void StreamDecoder::ReadTransparency(const ChunkHeader& chunk) {
     info_.alpha_entries = static_cast<int>(chunk.length);
   } else {
     for (std::uint32_t i = 0; i < chunk.length / 2; ++i) {
-      info_.transparent_color[i] = static_cast<std::uint16_t>((data[2 * i] << 8) | data[2 * i + 1]);
+      info_.transparent_color[i] = base::ReadBigEndian16(data + 2 * i);
     }
   }
 }
@@ -226,7 +222,7 @@ void StreamDecoder::ReadGamma(const ChunkHeader& chunk) {
   reader_.ReadExactly(data, sizeof(data));
   reader_.FinishChecked();
   // The gamma applies to the samples read after it; after the image data it changes nothing.
-  if (!seen_image_data_) info_.gamma = BigEndian32(data);
+  if (!seen_image_data_) info_.gamma = base::ReadBigEndian32(data);
 }
 
 void StreamDecoder::ReadImageData() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/byte_order.h"
 #include "png/error.h"
 
 namespace png {
@@ -9,11 +10,6 @@ namespace png {
 namespace {
 
 constexpr std::uint32_t kMaxDimension = 65535;
-
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
 
 bool DepthAllowed(ColorType type, unsigned depth) {
   switch (type) {
@@ -54,8 +50,8 @@ Header ParseHeader(std::span<const std::uint8_t> data) {
                                        ByteCount(data.size()) + " instead of 13.");
   }
   Header header;
-  header.width = BigEndian32(data.data());
-  header.height = BigEndian32(data.data() + 4);
+  header.width = base::ReadBigEndian32(data.data());
+  header.height = base::ReadBigEndian32(data.data() + 4);
   if (header.width == 0 || header.height == 0 || header.width > kMaxDimension ||
       header.height > kMaxDimension) {
     Fail(ErrorCode::kImageSize, "The PNG picture's size of " + std::to_string(header.width) +

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/ascii.h"
 #include "ui/bit_btn.h"
 #include "ui/image.h"
 #include "ui/property_values.h"
@@ -85,7 +86,7 @@ std::vector<ClassRegistry::Property> SpinEditProperties() {
 const ClassRegistry::Property* ClassRegistry::ClassEntry::FindProperty(
     std::string_view property_name) const {
   for (const Property& property : properties) {
-    if (SameName(property.name, property_name)) return &property;
+    if (base::EqualsIgnoringAsciiCase(property.name, property_name)) return &property;
   }
   return nullptr;
 }
@@ -93,7 +94,7 @@ const ClassRegistry::Property* ClassRegistry::ClassEntry::FindProperty(
 void ClassRegistry::Register(std::string class_name, Factory create,
                              std::vector<Property> properties) {
   for (ClassEntry& entry : classes_) {
-    if (SameName(entry.name, class_name)) {
+    if (base::EqualsIgnoringAsciiCase(entry.name, class_name)) {
       entry = {std::move(class_name), std::move(create), std::move(properties)};
       return;
     }
@@ -103,7 +104,7 @@ void ClassRegistry::Register(std::string class_name, Factory create,
 
 const ClassRegistry::ClassEntry* ClassRegistry::Find(std::string_view class_name) const {
   for (const ClassEntry& entry : classes_) {
-    if (SameName(entry.name, class_name)) return &entry;
+    if (base::EqualsIgnoringAsciiCase(entry.name, class_name)) return &entry;
   }
   return nullptr;
 }

@@ -17,14 +17,11 @@
 #include "ui/control.h"
 #include "ui/event_target.h"
 #include "ui/form_class_info.h"
+#include "ui/theme.h"
 
 namespace ui {
 
 class TApplication;
-
-// The button-face grey that forms are filled with unless their description says
-// otherwise.
-inline constexpr graphics::Color kClBtnFace = graphics::Rgb(240, 240, 240);
 
 // A top-level window holding controls. It owns its controls (painted in the order they
 // were added, later ones over earlier ones), its platform window and the canvas the
@@ -174,7 +171,7 @@ class TForm : public TObject, public ControlHost, public EventTarget {
   std::string caption_;
   int client_width_ = 320;
   int client_height_ = 240;
-  graphics::Color color_ = kClBtnFace;
+  graphics::Color color_ = kThemeButtonFace;  // unless the description says otherwise
   int left_ = 0;
   int top_ = 0;
   int pixels_per_inch_ = 96;

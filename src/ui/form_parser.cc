@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
+#include "base/ascii.h"
+#include "base/utf8.h"
 #include "ui/form_read_error.h"
+#include "ui/number_rule.h"
 
 namespace ui {
 namespace {
@@ -17,41 +21,9 @@ bool IsIdentifierStart(char c) {
 }
 bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-// UTF-16 units to UTF-8; a surrogate without its partner becomes U+FFFD.
+// UTF-16 units to UTF-8; a surrogate without its partner becomes U+FFFD, as AppendUtf8
+// writes what UTF-8 can't hold.
 std::string Utf16ToUtf8(const std::u16string& units) {
   std::string out;
   out.reserve(units.size());
@@ -59,12 +31,10 @@ std::string Utf16ToUtf8(const std::u16string& units) {
     const char16_t unit = units[i];
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
         units[i + 1] <= 0xDFFF) {
-      AppendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
+      base::AppendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
       ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(0xFFFD, out);
     } else {
-      AppendUtf8(unit, out);
+      base::AppendUtf8(unit, out);
     }
   }
   return out;
@@ -92,7 +62,7 @@ void FormParser::Advance() {
   if (c == '\n') {
     ++line_;
     column_ = 1;
-  } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+  } else if (!base::IsUtf8ContinuationByte(c)) {
     // Continuation bytes of a UTF-8 sequence belong to the character already counted.
     ++column_;
   }
@@ -122,10 +92,7 @@ void FormParser::FailUnexpected(const std::string& expected) const {
   } else if (c >= 0x80) {
     // Show the whole character the user sees.
     std::size_t end = pos_ + 1;
-    while (end < text_.size() && end - pos_ < 4 &&
-           (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) {
-      ++end;
-    }
+    while (end < text_.size() && end - pos_ < 4 && base::IsUtf8ContinuationByte(text_[end])) ++end;
     found = "\"" + std::string(text_.substr(pos_, end - pos_)) + "\"";
   } else {
     found = "character code " + std::to_string(c);
@@ -174,10 +141,11 @@ FormObject FormParser::ParseObject() {
   object.position = Here();
   if (!AtIdentifier()) FailUnexpected("\"object\"");
   const std::string keyword = ReadIdentifier();
-  if (EqualsIgnoringCase(keyword, "inherited") || EqualsIgnoringCase(keyword, "inline")) {
+  if (base::EqualsIgnoringAsciiCase(keyword, "inherited") ||
+      base::EqualsIgnoringAsciiCase(keyword, "inline")) {
     Fail("Inherited and inline objects are not supported", object.position);
   }
-  if (!EqualsIgnoringCase(keyword, "object")) {
+  if (!base::EqualsIgnoringAsciiCase(keyword, "object")) {
     Fail("\"object\" expected, but found \"" + keyword + "\"", object.position);
   }
   if (++depth_ > kMaxDepth) Fail("Objects are nested too deeply", object.position);
@@ -199,13 +167,14 @@ FormObject FormParser::ParseObject() {
     std::size_t end = pos_;
     while (end < text_.size() && IsIdentifierChar(text_[end])) ++end;
     const std::string_view word = text_.substr(pos_, end - pos_);
-    if (EqualsIgnoringCase(word, "end")) {
+    if (base::EqualsIgnoringAsciiCase(word, "end")) {
       object.end_position = Here();
       ReadIdentifier();
       break;
     }
-    if (EqualsIgnoringCase(word, "object") || EqualsIgnoringCase(word, "inherited") ||
-        EqualsIgnoringCase(word, "inline")) {
+    if (base::EqualsIgnoringAsciiCase(word, "object") ||
+        base::EqualsIgnoringAsciiCase(word, "inherited") ||
+        base::EqualsIgnoringAsciiCase(word, "inline")) {
       object.children.push_back(ParseObject());
     } else {
       if (!object.children.empty()) {
@@ -266,10 +235,10 @@ void FormParser::ParseNumber(FormValue& value) {
   const auto too_large = [&] { Fail("The number is too large", value.position); };
   if (Peek() == '$') {
     Advance();
-    if (HexValue(Peek()) < 0 || AtEnd()) FailUnexpected("A hexadecimal digit");
-    while (!AtEnd() && HexValue(Peek()) >= 0) {
-      if (magnitude > (kLimit - HexValue(Peek())) / 16) too_large();
-      magnitude = magnitude * 16 + HexValue(Peek());
+    if (HexDigitValue(Peek()) < 0 || AtEnd()) FailUnexpected("A hexadecimal digit");
+    while (!AtEnd() && HexDigitValue(Peek()) >= 0) {
+      if (magnitude > (kLimit - HexDigitValue(Peek())) / 16) too_large();
+      magnitude = magnitude * 16 + HexDigitValue(Peek());
       Advance();
     }
   } else {
@@ -345,33 +314,21 @@ void FormParser::ParseStringPiece(std::u16string& units) {
           continue;
         }
         // Copy one UTF-8 character as UTF-16 units.
-        const unsigned char lead = static_cast<unsigned char>(Peek());
-        int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? (lead & 0x1F)
-                        : length == 3 ? (lead & 0x0F)
-                                      : (lead & 0x07);
         const TextPosition at = Here();
-        Advance();
-        for (int i = 1; i < length; ++i) {
-          const unsigned char next = static_cast<unsigned char>(Peek());
-          if (AtEnd() || (next & 0xC0) != 0x80) Fail("The text is not valid UTF-8", at);
-          code = (code << 6) | (next & 0x3F);
-          Advance();
-        }
-        if ((lead & 0xC0) == 0x80 || lead >= 0xF8 || code > 0x10FFFF) {
-          Fail("The text is not valid UTF-8", at);
-        }
-        AppendUtf16(code, units);
+        std::size_t end = pos_;
+        const std::optional<char32_t> code = base::TryDecodeUtf8(text_, end);
+        if (!code) Fail("The text is not valid UTF-8", at);
+        while (pos_ < end) Advance();
+        AppendUtf16(*code, units);
       }
     } else {
       Advance();
       std::uint32_t code = 0;
       if (Peek() == '$') {
         Advance();
-        if (AtEnd() || HexValue(Peek()) < 0) FailUnexpected("A hexadecimal character code");
-        while (!AtEnd() && HexValue(Peek()) >= 0) {
-          code = code * 16 + HexValue(Peek());
+        if (AtEnd() || HexDigitValue(Peek()) < 0) FailUnexpected("A hexadecimal character code");
+        while (!AtEnd() && HexDigitValue(Peek()) >= 0) {
+          code = code * 16 + HexDigitValue(Peek());
           if (code > 0xFFFF) Fail("A character code must be below 65536", start);
           Advance();
         }
@@ -429,10 +386,10 @@ void FormParser::ParseBinary(FormValue& value) {
       Advance();
       return;
     }
-    const int high = HexValue(Peek());
+    const int high = HexDigitValue(Peek());
     if (AtEnd() || high < 0) FailUnexpected("A hexadecimal digit or \"}\"");
     Advance();
-    const int low = HexValue(Peek());
+    const int low = HexDigitValue(Peek());
     if (AtEnd() || low < 0) FailUnexpected("The second hexadecimal digit of the byte");
     Advance();
     value.bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "ui/form.h"
 #include "ui/form_parser.h"
 #include "ui/form_read_error.h"
@@ -27,7 +28,7 @@ class HandlerLookup final : public ReadContext {
       FailAt(value.position, "A method name is expected here");
     }
     for (const FormHandler& handler : info_.handlers) {
-      if (SameName(handler.name, value.text)) return handler.bind(form_);
+      if (base::EqualsIgnoringAsciiCase(handler.name, value.text)) return handler.bind(form_);
     }
     FailAt(value.position, info_.class_name + " has no method \"" + value.text + "\"");
   }
@@ -48,42 +49,42 @@ struct BuiltControl {
 void FormReader::SetFormProperty(const FormProperty& property) {
   const FormValue& value = property.value;
   const std::string& name = property.name;
-  if (SameName(name, "Caption")) {
+  if (base::EqualsIgnoringAsciiCase(name, "Caption")) {
     form_.SetCaption(StringValue(value));
-  } else if (SameName(name, "ClientWidth")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "ClientWidth")) {
     form_.SetClientSize(IntegerValue(value, 0, kMaxClientSize), form_.ClientHeight());
-  } else if (SameName(name, "ClientHeight")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "ClientHeight")) {
     form_.SetClientSize(form_.ClientWidth(), IntegerValue(value, 0, kMaxClientSize));
-  } else if (SameName(name, "Color")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "Color")) {
     form_.SetColor(ColorValue(value));
-  } else if (SameName(name, "Font.Charset")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Charset")) {
     // Text is UTF-8 throughout; the character set of the font only has to be sensible.
     if (value.kind != FormValue::Kind::kIdentifier) IntegerValue(value, 0, 255);
-  } else if (SameName(name, "Font.Color")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Color")) {
     form_.SetFontColor(ColorValue(value));
-  } else if (SameName(name, "Font.Height")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Height")) {
     form_.SetFontHeight(IntegerValue(value, -1000, 1000));
-  } else if (SameName(name, "Font.Name")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Name")) {
     std::string font_name = StringValue(value);
     if (font_name.empty()) FailAt(value.position, "A font name must not be empty");
     form_.SetFontName(std::move(font_name));
-  } else if (SameName(name, "Font.Style")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Style")) {
     if (value.kind != FormValue::Kind::kSet)
       FailAt(value.position, "A set in [ ] is expected here");
     if (!value.elements.empty()) {
       // Our text is drawn in the face's regular style only; saying otherwise would be false.
       FailAt(value.position, "Font styles are not supported");
     }
-  } else if (SameName(name, "Left")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "Left")) {
     form_.SetPosition(IntegerValue(value), form_.Top());
-  } else if (SameName(name, "Top")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "Top")) {
     form_.SetPosition(form_.Left(), IntegerValue(value));
-  } else if (SameName(name, "PixelsPerInch")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "PixelsPerInch")) {
     form_.SetPixelsPerInch(IntegerValue(value, 1, 10000));
-  } else if (SameName(name, "TextHeight")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "TextHeight")) {
     // The font's height when the description was made; nothing depends on it now.
     IntegerValue(value, 0, 10000);
-  } else if (SameName(name, "OldCreateOrder")) {
+  } else if (base::EqualsIgnoringAsciiCase(name, "OldCreateOrder")) {
     // Chooses when creation handlers run; forms of ours have none.
     BooleanValue(value);
   } else {
@@ -93,7 +94,7 @@ void FormReader::SetFormProperty(const FormProperty& property) {
 
 void FormReader::Read(std::string_view text) {
   const FormObject root = FormParser(text).Parse();
-  if (!SameName(root.class_name, info_.class_name)) {
+  if (!base::EqualsIgnoringAsciiCase(root.class_name, info_.class_name)) {
     FailAt(root.position,
            "The description is of class " + root.class_name + ", not of " + info_.class_name);
   }
@@ -112,13 +113,13 @@ void FormReader::Read(std::string_view text) {
       FailAt(object.children.front().position, "A " + entry->name + " can't hold other controls");
     }
     for (const BuiltControl& earlier : built) {
-      if (SameName(earlier.control->Name(), object.name)) {
+      if (base::EqualsIgnoringAsciiCase(earlier.control->Name(), object.name)) {
         FailAt(object.position, "A control named " + object.name + " already exists");
       }
     }
     const FormField* field = nullptr;
     for (const FormField& candidate : info_.fields) {
-      if (SameName(candidate.name, object.name)) field = &candidate;
+      if (base::EqualsIgnoringAsciiCase(candidate.name, object.name)) field = &candidate;
     }
     if (field == nullptr) {
       FailAt(object.position, info_.class_name + " has no field \"" + object.name + "\"");

@@ -3,13 +3,6 @@
 namespace ui {
 namespace {
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads hexadecimal digits to the end of `digits` as a 32-bit pattern.
@@ -42,6 +35,13 @@ std::optional<std::uint32_t> ReadDecimalMagnitude(std::string_view digits) {
 }
 
 }  // namespace
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 std::optional<std::int32_t> ReadInteger(std::string_view text) {
   std::size_t i = text.find_first_not_of(' ');

@@ -14,4 +14,8 @@ namespace ui {
 // the caller decides what unreadable text stands for.
 std::optional<std::int32_t> ReadInteger(std::string_view text);
 
+// The value of one hexadecimal digit (0-9, a-f, A-F), as the number field and the form
+// description read them; -1 for any other character.
+int HexDigitValue(char c);
+
 }  // namespace ui

@@ -3,7 +3,9 @@
 #include <array>
 #include <limits>
 
+#include "base/ascii.h"
 #include "ui/form_read_error.h"
+#include "ui/theme.h"
 
 namespace ui {
 namespace {
@@ -19,30 +21,33 @@ struct NamedColor {
 
 // The desktop colours as this application's theme paints them, and the fixed ones.
 constexpr std::array<NamedColor, 24> kNamedColors{{
-    {"clBtnFace", graphics::Rgb(240, 240, 240)},  {"clBtnText", graphics::Rgb(0, 0, 0)},
-    {"clWindow", graphics::Rgb(255, 255, 255)},   {"clWindowText", graphics::Rgb(0, 0, 0)},
-    {"clHighlight", graphics::Rgb(0, 120, 215)},  {"clHighlightText", graphics::Rgb(255, 255, 255)},
-    {"clGrayText", graphics::Rgb(109, 109, 109)}, {"clBtnShadow", graphics::Rgb(160, 160, 160)},
-    {"clBlack", graphics::Rgb(0, 0, 0)},          {"clMaroon", graphics::Rgb(128, 0, 0)},
-    {"clGreen", graphics::Rgb(0, 128, 0)},        {"clOlive", graphics::Rgb(128, 128, 0)},
-    {"clNavy", graphics::Rgb(0, 0, 128)},         {"clPurple", graphics::Rgb(128, 0, 128)},
-    {"clTeal", graphics::Rgb(0, 128, 128)},       {"clGray", graphics::Rgb(128, 128, 128)},
-    {"clSilver", graphics::Rgb(192, 192, 192)},   {"clRed", graphics::Rgb(255, 0, 0)},
-    {"clLime", graphics::Rgb(0, 255, 0)},         {"clYellow", graphics::Rgb(255, 255, 0)},
-    {"clBlue", graphics::Rgb(0, 0, 255)},         {"clFuchsia", graphics::Rgb(255, 0, 255)},
-    {"clAqua", graphics::Rgb(0, 255, 255)},       {"clWhite", graphics::Rgb(255, 255, 255)},
+    {"clBtnFace", kThemeButtonFace},
+    {"clBtnText", graphics::Rgb(0, 0, 0)},
+    {"clWindow", kThemeWindow},
+    {"clWindowText", kThemeWindowText},
+    {"clHighlight", kThemeHighlight},
+    {"clHighlightText", kThemeHighlightText},
+    {"clGrayText", graphics::Rgb(109, 109, 109)},
+    {"clBtnShadow", graphics::Rgb(160, 160, 160)},
+    {"clBlack", graphics::Rgb(0, 0, 0)},
+    {"clMaroon", graphics::Rgb(128, 0, 0)},
+    {"clGreen", graphics::Rgb(0, 128, 0)},
+    {"clOlive", graphics::Rgb(128, 128, 0)},
+    {"clNavy", graphics::Rgb(0, 0, 128)},
+    {"clPurple", graphics::Rgb(128, 0, 128)},
+    {"clTeal", graphics::Rgb(0, 128, 128)},
+    {"clGray", graphics::Rgb(128, 128, 128)},
+    {"clSilver", graphics::Rgb(192, 192, 192)},
+    {"clRed", graphics::Rgb(255, 0, 0)},
+    {"clLime", graphics::Rgb(0, 255, 0)},
+    {"clYellow", graphics::Rgb(255, 255, 0)},
+    {"clBlue", graphics::Rgb(0, 0, 255)},
+    {"clFuchsia", graphics::Rgb(255, 0, 255)},
+    {"clAqua", graphics::Rgb(0, 255, 255)},
+    {"clWhite", graphics::Rgb(255, 255, 255)},
 }};
 
 }  // namespace
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::int32_t IntegerValue(const FormValue& value) {
   return IntegerValue(value, std::numeric_limits<std::int32_t>::min(),
@@ -60,8 +65,8 @@ std::int32_t IntegerValue(const FormValue& value, std::int32_t min, std::int32_t
 
 bool BooleanValue(const FormValue& value) {
   if (value.kind == FormValue::Kind::kIdentifier) {
-    if (SameName(value.text, "True")) return true;
-    if (SameName(value.text, "False")) return false;
+    if (base::EqualsIgnoringAsciiCase(value.text, "True")) return true;
+    if (base::EqualsIgnoringAsciiCase(value.text, "False")) return false;
   }
   Fail(value, "True or False is expected here");
 }
@@ -84,7 +89,7 @@ std::span<const std::uint8_t> BinaryValue(const FormValue& value) {
 graphics::Color ColorValue(const FormValue& value) {
   if (value.kind == FormValue::Kind::kIdentifier) {
     for (const NamedColor& named : kNamedColors) {
-      if (SameName(value.text, named.name)) return named.color;
+      if (base::EqualsIgnoringAsciiCase(value.text, named.name)) return named.color;
     }
     Fail(value, "Unknown colour \"" + value.text + "\"");
   }

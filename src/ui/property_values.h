@@ -23,7 +23,4 @@ std::span<const std::uint8_t> BinaryValue(const FormValue& value);
 // A colour by name (clBtnFace, clWindowText, clRed, ...) or as an integer $00BBGGRR.
 graphics::Color ColorValue(const FormValue& value);
 
-// Case-insensitive comparison of names, as the description's names are compared.
-bool SameName(std::string_view a, std::string_view b);
-
 }  // namespace ui

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "graphics/utf8.h"
+#include "base/utf8.h"
 #include "ui/number_rule.h"
 #include "ui/theme.h"
 

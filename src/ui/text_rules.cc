@@ -1,70 +1,12 @@
 #include "ui/text_rules.h"
 
 #include <new>
+#include <optional>
 
 #include "base/exception.h"
+#include "base/utf8.h"
 
 namespace ui {
-namespace {
-
-// Decodes the UTF-8 sequence starting at `text[*pos]` and advances `*pos` past it. A
-// malformed byte decodes as itself (U+0080..U+00FF), one byte long, so no input is lost.
-char32_t DecodeAt(std::string_view text, std::size_t* pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(*pos);
-  int length = 0;
-  char32_t code = 0;
-  if (lead < 0x80) {
-    ++*pos;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    ++*pos;
-    return lead;
-  }
-  if (*pos + length > text.size()) {
-    ++*pos;
-    return lead;
-  }
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = byte(*pos + i);
-    if ((next & 0xC0) != 0x80) {
-      ++*pos;
-      return lead;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  *pos += length;
-  return code;
-}
-
-void Encode(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-}  // namespace
 
 char32_t LowerCodePoint(char32_t c) {
   if (c >= U'A' && c <= U'Z') return c + 0x20;
@@ -101,12 +43,12 @@ std::string TitleFromExecutablePath(std::string_view path) {
   bool first = true;
   while (pos < name.size()) {
     const std::size_t start = pos;
-    const char32_t c = DecodeAt(name, &pos);
-    if (first || (pos - start == 1 && c >= 0x80)) {
-      // The first character, and a byte that isn't valid UTF-8, pass through untouched.
+    const std::optional<char32_t> c = base::TryDecodeUtf8(name, pos);
+    if (first || !c) {
+      // The first character, and a byte that isn't well-formed UTF-8, pass through untouched.
       title.append(name.substr(start, pos - start));
     } else {
-      Encode(LowerCodePoint(c), &title);
+      base::AppendUtf8(LowerCodePoint(*c), title);
     }
     first = false;
   }
@@ -117,14 +59,13 @@ std::string WithFullStop(std::string text) {
   if (text.empty()) return text;
   // Step back over continuation bytes to the start of the last character.
   std::size_t start = text.size() - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 &&
-         text.size() - start < 4) {
+  while (start > 0 && base::IsUtf8ContinuationByte(text[start]) && text.size() - start < 4) {
     --start;
   }
   std::size_t pos = start;
-  char32_t last = DecodeAt(text, &pos);
-  if (pos != text.size()) last = static_cast<unsigned char>(text.back());
-  if (last > U'.') text.push_back('.');
+  const std::optional<char32_t> last = base::TryDecodeUtf8(text, pos);
+  // Bytes that don't end in a well-formed character count as lying above U+002E.
+  if (!last || pos != text.size() || *last > U'.') text.push_back('.');
   return text;
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
+
 namespace ui {
 namespace {
 
 std::size_t NextCharacter(std::string_view text, std::size_t pos) {
   ++pos;
-  while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+  while (pos < text.size() && base::IsUtf8ContinuationByte(text[pos])) ++pos;
   return pos;
 }
 
@@ -96,7 +98,7 @@ void ElideLines(const graphics::Font& font, std::vector<std::string>& lines, std
     if (last.empty() || font.TextWidth(last + std::string(kEllipsis)) <= max_width) break;
     // Off comes the whole of the last character, continuation bytes first.
     std::size_t end = last.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(last[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && base::IsUtf8ContinuationByte(last[end])) --end;
     last.resize(end);
   }
   last.append(kEllipsis);

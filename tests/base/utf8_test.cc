@@ -1,12 +1,14 @@
-#include "graphics/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace graphics {
+namespace base {
 namespace {
+
+constexpr char32_t R = kReplacementCharacter;
 
 std::vector<char32_t> DecodeAll(std::string_view text) {
   std::vector<char32_t> out;
@@ -15,7 +17,6 @@ std::vector<char32_t> DecodeAll(std::string_view text) {
 }
 
 TEST(Utf8Test, DecodesWellFormedAndReplacesIllFormedBytesOneByOne) {
-  constexpr char32_t R = kReplacementCharacter;
   const struct {
     std::string text;
     std::vector<char32_t> expected;
@@ -24,6 +25,7 @@ TEST(Utf8Test, DecodesWellFormedAndReplacesIllFormedBytesOneByOne) {
       {"\xC3\xA4", {0xE4}},
       {"\xE2\x82\xAC", {0x20AC}},
       {"\xF0\x9F\x9A\x97", {0x1F697}},
+      {"\xEF\xBF\xBD", {R}},               // a replacement character written in the text
       {"\xC0\xAF", {R, R}},                // overlong
       {"\xED\xA0\x80", {R, R, R}},         // surrogate
       {"\xF4\x90\x80\x80", {R, R, R, R}},  // above U+10FFFF
@@ -35,5 +37,39 @@ TEST(Utf8Test, DecodesWellFormedAndReplacesIllFormedBytesOneByOne) {
   for (const auto& c : cases) EXPECT_EQ(DecodeAll(c.text), c.expected) << c.text;
 }
 
+TEST(Utf8Test, TryDecodeTellsABadByteFromAReplacementCharacterInTheText) {
+  std::size_t pos = 0;
+  const std::string text = "\xEF\xBF\xBD\xC3";
+  EXPECT_EQ(TryDecodeUtf8(text, pos), std::optional<char32_t>(R));
+  EXPECT_EQ(pos, 3u);
+  EXPECT_EQ(TryDecodeUtf8(text, pos), std::nullopt);
+  EXPECT_EQ(pos, 4u) << "a bad byte is consumed alone";
+}
+
+TEST(Utf8Test, EncodesEveryLengthAndReplacesWhatUtf8CantHold) {
+  const struct {
+    char32_t code;
+    std::string encoded;
+  } cases[] = {
+      {U'A', "A"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0xD800, "\xEF\xBF\xBD"},    // a surrogate
+      {0x110000, "\xEF\xBF\xBD"},  // beyond Unicode
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    AppendUtf8(c.code, out);
+    EXPECT_EQ(out, "x" + c.encoded) << std::hex << static_cast<unsigned>(c.code);
+    if (c.encoded != "\xEF\xBF\xBD") {
+      std::size_t pos = 1;
+      EXPECT_EQ(DecodeUtf8(out, pos), c.code) << "round trip";
+    }
+  }
+}
+
 }  // namespace
-}  // namespace graphics
+}  // namespace base

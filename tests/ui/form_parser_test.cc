@@ -134,6 +134,9 @@ TEST(FormParserTest, FaultsFailWithTheirLineAndColumn) {
       {"properties after children", "object A: TA\n  object B: TB\n  end\n  X = 1\nend\n", 4, 3},
       {"inherited object", "inherited A: TA\nend\n", 1, 1},
       {"non-ASCII name", "object A: TA\n  \xC3\xA9t\xC3\xA9 = 1\nend\n", 2, 3},
+      {"UTF-8 cut short in a string", "object A: TA\n  C = 'a\xC3('\nend\n", 2, 9},
+      {"overlong UTF-8 in a string", "object A: TA\n  C = '\xC0\xAF'\nend\n", 2, 8},
+      {"surrogate in UTF-8 in a string", "object A: TA\n  C = '\xED\xA0\x80'\nend\n", 2, 8},
       {"empty text", "", 1, 1},
   };
   for (const auto& c : cases) {

@@ -33,6 +33,10 @@ TEST(TitleRuleTest, FileNameCutAtItsFirstFullStopWithAllButTheFirstCharacterLowe
        "AB",
        "X\xFF"
        "ab"},  // a stray byte passes through
+      {"/usr/bin/X\xC0\xAF"
+       "AB",
+       "X\xC0\xAF"
+       "ab"},  // so do the bytes of an overlong form
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TitleFromExecutablePath(c.path), c.title) << c.path;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -93,14 +95,6 @@ void PutLe32(Bytes& b, std::uint32_t v) {
   PutLe16(b, v & 0xFFFF);
   PutLe16(b, v >> 16);
 }
-std::uint32_t Le32(const Bytes& b, std::size_t at) {
-  return b[at] | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
-         (std::uint32_t{b[at + 3]} << 24);
-}
-std::uint32_t Be32(const Bytes& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-         (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
 
 Bytes Icon(const std::string& list) {
   std::vector<Bytes> images;
@@ -113,13 +107,13 @@ Bytes Icon(const std::string& list) {
   std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
   for (const Bytes& png : images) {
     if (png.size() < 24) throw std::runtime_error("icon image is not a PNG file");
-    const std::uint32_t w = Be32(png, 16), h = Be32(png, 20);
+    const std::uint32_t w = base::ReadBigEndian32(&png[16]), h = base::ReadBigEndian32(&png[20]);
     out.push_back(w >= 256 ? 0 : static_cast<std::uint8_t>(w));
     out.push_back(h >= 256 ? 0 : static_cast<std::uint8_t>(h));
-    out.push_back(0);   // no palette
-    out.push_back(0);   // reserved
-    PutLe16(out, 1);    // planes
-    PutLe16(out, 32);   // bits per pixel
+    out.push_back(0);  // no palette
+    out.push_back(0);  // reserved
+    PutLe16(out, 1);   // planes
+    PutLe16(out, 32);  // bits per pixel
     PutLe32(out, static_cast<std::uint32_t>(png.size()));
     PutLe32(out, offset);
     offset += static_cast<std::uint32_t>(png.size());
@@ -130,12 +124,13 @@ Bytes Icon(const std::string& list) {
 
 // Writes each PNG entry of a packed icon as DIR/<size>x<size>/apps/NAME.png.
 void WriteIconTheme(const Bytes& ico, const std::string& dir, const std::string& name) {
-  const unsigned count = ico[4] | (ico[5] << 8);
+  const unsigned count = base::ReadLittleEndian16(&ico[4]);
   for (unsigned i = 0; i < count; ++i) {
     const std::size_t entry = 6 + 16 * std::size_t{i};
-    const std::uint32_t size = Le32(ico, entry + 8), offset = Le32(ico, entry + 12);
+    const std::uint32_t size = base::ReadLittleEndian32(&ico[entry + 8]);
+    const std::uint32_t offset = base::ReadLittleEndian32(&ico[entry + 12]);
     const Bytes png(ico.begin() + offset, ico.begin() + offset + size);
-    const std::uint32_t w = Be32(png, 16), h = Be32(png, 20);
+    const std::uint32_t w = base::ReadBigEndian32(&png[16]), h = base::ReadBigEndian32(&png[20]);
     if (w != h) throw std::runtime_error("icon image is not square");
     const std::string side = std::to_string(w);
     const std::filesystem::path apps = std::filesystem::path(dir) / (side + "x" + side) / "apps";
@@ -200,7 +195,8 @@ int main(int argc, char** argv) {
       throw std::runtime_error("--icon-theme needs exactly one icon");
     }
     cc << "}  // namespace\n\nconst ResourceEntry kResources[] = {\n"
-       << table.str() << "};\nconst std::size_t kResourceCount = " << index << ";\n\n}  // namespace app\n";
+       << table.str() << "};\nconst std::size_t kResourceCount = " << index
+       << ";\n\n}  // namespace app\n";
     std::ofstream out(argv[1], std::ios::binary);
     out << cc.str();
     if (!out) throw std::runtime_error(std::string("cannot write ") + argv[1]);
