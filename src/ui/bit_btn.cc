@@ -5,7 +5,6 @@
 namespace ui {
 
 using platform::Key;
-using platform::MouseButton;
 
 TBitBtn::TBitBtn() : press_(*this, [this] { Click(); }) {}
 
@@ -29,17 +28,10 @@ void TBitBtn::Paint(graphics::Canvas& canvas) {
 }
 
 void TBitBtn::MouseDown(const MouseEvent& event) {
-  if (event.button != MouseButton::kLeft || press_.MouseHeld()) return;
-  if (Host() != nullptr) {
-    if (!Focused()) Host()->SetFocusedControl(this, FocusReason::kMouse);
-    Host()->SetCaptureControl(this);
-  }
   press_.MouseDown(event.button, Inside(event.x, event.y));
 }
 
 void TBitBtn::MouseUp(const MouseEvent& event) {
-  if (event.button != MouseButton::kLeft || !press_.MouseHeld()) return;
-  if (Host() != nullptr && Host()->CaptureControl() == this) Host()->SetCaptureControl(nullptr);
   press_.MouseUp(event.button, Inside(event.x, event.y));
 }
 
@@ -73,7 +65,9 @@ bool TBitBtn::KeyDown(const KeyEvent& event) {
   return false;
 }
 
-bool TBitBtn::KeyUp(const KeyEvent& event) { return event.key == Key::kSpace && press_.SpaceUp(); }
+void TBitBtn::KeyUp(const KeyEvent& event) {
+  if (event.key == Key::kSpace) press_.SpaceUp();
+}
 
 void TBitBtn::FocusExit() {
   // Space pressed on this button and released after the focus moved on presses nothing.

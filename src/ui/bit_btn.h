@@ -11,7 +11,8 @@ namespace ui {
 // once: a left click pressed and released over the button (each click of a double
 // click counts), Space released while the button has the focus, and Enter without Shift,
 // Ctrl or Alt while it has the focus, on the key going down and on each repeat. Nothing
-// else presses it. Pressing it with the mouse gives it the focus, as desktop buttons do.
+// else presses it. It can take the focus, so the window gives it the focus when it is
+// pressed with the mouse, as desktop buttons take it.
 class TBitBtn : public TControl {
  public:
   TBitBtn();
@@ -38,7 +39,7 @@ class TBitBtn : public TControl {
   void MouseLeave() override;
   void CaptureLost() override;
   bool KeyDown(const KeyEvent& event) override;
-  bool KeyUp(const KeyEvent& event) override;
+  void KeyUp(const KeyEvent& event) override;
   void FocusExit() override;
 
  private:

@@ -25,17 +25,18 @@ enum class FocusReason : std::uint8_t { kTab, kBackTab, kArrowKey, kMouse, kActi
 using TimerId = std::uint32_t;
 
 // What a control needs from the window that holds it. The form implements it; tests
-// may supply their own.
+// may supply their own. The window alone moves the focus and holds the mouse for a
+// control: a control says what it can take (CanFocus), the window decides.
 class ControlHost {
  public:
   virtual ~ControlHost() = default;
   // Marks a rectangle of the window (window coordinates) for repainting at the next paint.
   virtual void InvalidateRect(const graphics::Rect& r) = 0;
-  virtual void SetFocusedControl(TControl* control, FocusReason reason) = 0;
   virtual TControl* FocusedControl() const = 0;
-  // While captured, all mouse events go to `control` wherever the pointer is.
-  virtual void SetCaptureControl(TControl* control) = 0;
-  virtual TControl* CaptureControl() const = 0;
+  // The window keeps the mouse with the control where a button went down until every
+  // button is up. A control that has let go of its press early (it lost the focus) gives
+  // the mouse back with this, so that the pointer acts on what lies under it again.
+  virtual void ReleaseCapture(TControl& control) = 0;
   // Calls `callback` on the loop's thread after `delay_ms`, then every `interval_ms`
   // (0: once), until stopped. Timers are deadlines in the event loop, never threads.
   virtual TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) = 0;
@@ -50,6 +51,10 @@ struct MouseEvent {
   int y = 0;
   int clicks = 1;
   std::uint8_t modifiers = 0;
+  // A left press that found the control without the focus and gave it the focus (with
+  // FocusReason::kMouse, just before this press): some controls treat a press that
+  // arrives in them differently from one inside them.
+  bool takes_focus = false;
 };
 
 struct KeyEvent {
@@ -81,7 +86,8 @@ class TControl : public TObject {
   // Invalidates the old and the new rectangle.
   void SetBounds(const graphics::Rect& bounds);
 
-  // Whether the control can hold the keyboard focus, and its place in the tab order.
+  // Whether the control can hold the keyboard focus, and its place in the tab order. The
+  // window gives the focus to such a control on a left press, before the press reaches it.
   virtual bool CanFocus() const { return false; }
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int order) { tab_order_ = order; }
@@ -101,7 +107,8 @@ class TControl : public TObject {
   // shows it while the pointer is there, or while the control holds the mouse.
   virtual platform::Cursor CursorAt(int /*x*/, int /*y*/) const { return platform::Cursor::kArrow; }
 
-  // Input hooks, called by the form. Coordinates are relative to the control.
+  // Input hooks, called by the form. Coordinates are relative to the control. The form
+  // holds the mouse for the control from a press until every button is up.
   virtual void MouseDown(const MouseEvent&) {}
   virtual void MouseUp(const MouseEvent&) {}
   virtual void MouseMove(const MouseEvent&) {}
@@ -111,14 +118,12 @@ class TControl : public TObject {
   // reported, or the window lost the focus); no MouseUp follows. The control forgets the
   // press without acting on it.
   virtual void CaptureLost() {}
-  // Returns true when the control used the key; the form handles the rest (Tab, arrows
-  // on controls that don't use them, ...).
+  // Keys go to the focused control first. KeyDown returns whether the control used the
+  // key; the form acts only on keys it left unused (Tab and the arrows move the focus,
+  // Alt+F4 closes), so a control that uses a key keeps it from the form.
   virtual bool KeyDown(const KeyEvent&) { return false; }
-  virtual bool KeyUp(const KeyEvent&) { return false; }
+  virtual void KeyUp(const KeyEvent&) {}
   virtual void TextInput(const std::string& /*utf8*/) {}
-  // Whether the control wants the arrow keys itself (the number field) rather than
-  // letting them move the focus.
-  virtual bool WantsArrowKeys() const { return false; }
   virtual void FocusEnter(FocusReason) { Invalidate(); }
   virtual void FocusExit() { Invalidate(); }
   // The form's font changed (a new density); controls that size by their font adjust.

@@ -226,10 +226,10 @@ void TForm::SetFocusedControl(TControl* control, FocusReason reason) {
   if (control != nullptr && focus_ == control) control->FocusEnter(reason);
 }
 
-void TForm::SetCaptureControl(TControl* control) {
-  if (control == capture_) return;
-  capture_ = control;
-  if (capture_ == nullptr) buttons_down_ = 0;
+void TForm::ReleaseCapture(TControl& control) {
+  if (capture_ != &control) return;
+  capture_ = nullptr;
+  buttons_down_ = 0;
 }
 
 void TForm::CancelMouseCapture() {
@@ -516,11 +516,19 @@ void TForm::HandleMouseDown(const Event& event) {
   TControl* target = capture_ != nullptr ? capture_ : ControlAt(event.x, event.y);
   if (capture_ == nullptr) SetHot(target);
   if (target == nullptr) return;
+  MouseEvent press = ToMouseEvent(event, *target);
+  // A left press on a control that can take the focus gives it the focus first, as
+  // desktop controls take it when clicked; the press then arrives in a focused control.
+  if (event.button == platform::MouseButton::kLeft && target->CanFocus() &&
+      FocusedControl() != target) {
+    press.takes_focus = true;
+    SetFocusedControl(target, FocusReason::kMouse);
+  }
   // The control where a button goes down keeps the mouse until every button is up, so
   // that it sees the release even when the pointer has left it.
   capture_ = target;
   buttons_down_ |= ButtonBit(event.button);
-  target->MouseDown(ToMouseEvent(event, *target));
+  target->MouseDown(press);
 }
 
 void TForm::HandleMouseUp(const Event& event) {
@@ -551,29 +559,35 @@ void TForm::HandleMouseLeave() {
 }
 
 void TForm::HandleKeyDown(const Event& event) {
-  const bool ctrl_or_alt = (event.modifiers & (platform::kCtrl | platform::kAlt)) != 0;
-  if (event.key == Key::kF4 && (event.modifiers & platform::kAlt) != 0 &&
-      (event.modifiers & platform::kCtrl) == 0) {
+  const KeyEvent key{event.key, event.modifiers, event.repeat};
+  TControl* focused = FocusedControl();
+  if (focused != nullptr && focused->KeyDown(key)) return;
+  DialogKey(key);
+}
+
+bool TForm::DialogKey(const KeyEvent& key) {
+  const bool ctrl_or_alt = (key.modifiers & (platform::kCtrl | platform::kAlt)) != 0;
+  if (key.key == Key::kF4 && (key.modifiers & platform::kAlt) != 0 &&
+      (key.modifiers & platform::kCtrl) == 0) {
     // Without a window manager nobody else turns Alt+F4 into a close request.
     Close();
-    return;
+    return true;
   }
-  TControl* focused = FocusedControl();
-  if (event.key == Key::kTab && !ctrl_or_alt) {
-    const bool back = (event.modifiers & platform::kShift) != 0;
+  if (key.key == Key::kTab && !ctrl_or_alt) {
+    const bool back = (key.modifiers & platform::kShift) != 0;
     SelectNext(back ? TabDirection::kBackward : TabDirection::kForward,
                back ? FocusReason::kBackTab : FocusReason::kTab);
-    return;
+    return true;
   }
-  if (IsArrowKey(event.key) && !ctrl_or_alt && (focused == nullptr || !focused->WantsArrowKeys())) {
-    const bool forward = event.key == Key::kRight || event.key == Key::kDown;
+  if (IsArrowKey(key.key) && !ctrl_or_alt) {
+    const bool forward = key.key == Key::kRight || key.key == Key::kDown;
     if (active_) {
       SelectNext(forward ? TabDirection::kForward : TabDirection::kBackward,
                  FocusReason::kArrowKey);
     }
-    return;
+    return true;
   }
-  if (focused != nullptr) focused->KeyDown({event.key, event.modifiers, event.repeat});
+  return false;
 }
 
 }  // namespace ui

@@ -25,11 +25,13 @@ class TApplication;
 
 // A top-level window holding controls. It owns its controls (painted in the order they
 // were added, later ones over earlier ones), its platform window and the canvas the
-// controls paint into. It routes the mouse to the control under the pointer (keeping it
-// with the control where a button went down until all buttons are up) and keys to the
-// focused control, and moves the focus itself: Tab and Shift+Tab through the tab order,
-// arrow keys when the focused control doesn't use them. Controls are anchored to the top
-// left corner of the inner area: resizing moves nothing and cuts off what doesn't fit.
+// controls paint into. It alone moves the focus and holds the mouse: it routes the mouse
+// to the control under the pointer, giving the focus to one that can take it on a left
+// press before the press reaches it, and keeping the mouse with the control where a
+// button went down until all buttons are up. Keys go to the focused control first; what
+// it leaves unused moves the focus (Tab and Shift+Tab through the tab order, the arrow
+// keys) or closes the window (Alt+F4). Controls are anchored to the top left corner of
+// the inner area: resizing moves nothing and cuts off what doesn't fit.
 //
 // Sizes are set at the density of `PixelsPerInch` (96 unless a description says
 // otherwise); before the window is first made they are scaled to the desktop's density,
@@ -124,13 +126,17 @@ class TForm : public TObject, public ControlHost, public EventTarget {
   void HandleEvent(const platform::Event& event) override;
   void PaintIfDirty() override;
 
+  // Moves the focus to `control` (null: to none), which must be able to take it; while
+  // the window is inactive the choice is only remembered.
+  void SetFocusedControl(TControl* control, FocusReason reason);
+  // The control the mouse is held for, if any.
+  TControl* CaptureControl() const { return capture_; }
+
   // ControlHost.
   void InvalidateRect(const graphics::Rect& r) override;
-  void SetFocusedControl(TControl* control, FocusReason reason) override;
   // The control with the keyboard focus; none while the window isn't active.
   TControl* FocusedControl() const override { return active_ ? focus_ : nullptr; }
-  void SetCaptureControl(TControl* control) override;
-  TControl* CaptureControl() const override { return capture_; }
+  void ReleaseCapture(TControl& control) override;
   TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) override;
   void StopTimer(TimerId id) override;
   platform::Platform& Platform() override;
@@ -138,6 +144,12 @@ class TForm : public TObject, public ControlHost, public EventTarget {
 
   // The control that has or had the focus and gets it back on activation.
   TControl* ActiveControl() const { return focus_; }
+
+ protected:
+  // What the form makes of a key that the focused control left unused (or that came with
+  // no control focused); returns whether it used it. The form's own: Tab and Shift+Tab
+  // and the arrow keys move the focus, Alt+F4 closes the window.
+  virtual bool DialogKey(const KeyEvent& key);
 
  private:
   void HandleMouseDown(const platform::Event& event);

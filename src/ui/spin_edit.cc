@@ -228,16 +228,10 @@ void TSpinEdit::Paint(graphics::Canvas& canvas) {
 
 void TSpinEdit::MouseDown(const MouseEvent& event) {
   if (event.button != MouseButton::kLeft || selecting_ || HeldArrow() != Arrow::kNone) return;
-  const bool entering = !Focused() || focus_entered_by_mouse_;
-  focus_entered_by_mouse_ = false;
-  if (Host() != nullptr && !Focused()) Host()->SetFocusedControl(this, FocusReason::kMouse);
-  focus_entered_by_mouse_ = false;
-
   const Arrow arrow = ArrowAt(event.x, event.y);
   if (arrow != Arrow::kNone) {
     // Arriving by an arrow button selects everything, as arriving by Tab does.
-    if (entering) core_.SelectAll();
-    if (Host() != nullptr) Host()->SetCaptureControl(this);
+    if (event.takes_focus) core_.SelectAll();
     ArrowButton(arrow).MouseDown(event.button, true);
     Changed();
     return;
@@ -251,7 +245,6 @@ void TSpinEdit::MouseDown(const MouseEvent& event) {
     core_.SetCaret(position, extend ? Sel::kExtend : Sel::kCollapse);
   }
   selecting_ = true;
-  if (Host() != nullptr) Host()->SetCaptureControl(this);
   Changed();
 }
 
@@ -260,16 +253,12 @@ void TSpinEdit::MouseUp(const MouseEvent& event) {
   if (const Arrow held = HeldArrow(); held != Arrow::kNone) {
     const Arrow at = ArrowAt(event.x, event.y);
     const Arrow other = held == Arrow::kUp ? Arrow::kDown : Arrow::kUp;
-    ReleaseCapture();
     ArrowButton(other).SetHot(at == other);
     // The release over the held arrow steps once more.
     ArrowButton(held).MouseUp(event.button, at == held);
     return;
   }
-  if (selecting_) {
-    selecting_ = false;
-    ReleaseCapture();
-  }
+  selecting_ = false;
 }
 
 void TSpinEdit::MouseMove(const MouseEvent& event) {
@@ -320,7 +309,6 @@ void TSpinEdit::CaptureLost() {
 }
 
 bool TSpinEdit::KeyDown(const KeyEvent& event) {
-  focus_entered_by_mouse_ = false;
   const bool shift = (event.modifiers & platform::kShift) != 0;
   const bool ctrl = (event.modifiers & platform::kCtrl) != 0;
   // Alt combinations belong to the window (Alt+F4 and the like).
@@ -394,7 +382,6 @@ bool TSpinEdit::KeyDown(const KeyEvent& event) {
 }
 
 void TSpinEdit::TextInput(const std::string& utf8) {
-  focus_entered_by_mouse_ = false;
   const std::string separator =
       decimal_separator_source_ ? decimal_separator_source_() : std::string(".");
   bool changed = false;
@@ -422,17 +409,16 @@ void TSpinEdit::FocusEnter(FocusReason reason) {
     // Arriving from the keyboard selects everything, so that typing replaces it.
     core_.SelectAll();
   }
-  focus_entered_by_mouse_ = reason == FocusReason::kMouse;
   Changed();
 }
 
 void TSpinEdit::FocusExit() {
-  // Leaving never touches the text; it only ends what the mouse was doing.
+  // Leaving never touches the text; it only ends what the mouse was doing, and gives the
+  // mouse back to the window.
   up_.Abandon();
   down_.Abandon();
   selecting_ = false;
-  ReleaseCapture();
-  focus_entered_by_mouse_ = false;
+  if (Host() != nullptr) Host()->ReleaseCapture(*this);
   Invalidate();
 }
 
@@ -441,10 +427,6 @@ void TSpinEdit::FontChanged() {
     SetBounds(Rect::FromSize(Left(), Top(), Width(), HeightForFont(Host()->Font())));
   }
   Changed();
-}
-
-void TSpinEdit::ReleaseCapture() {
-  if (Host() != nullptr && Host()->CaptureControl() == this) Host()->SetCaptureControl(nullptr);
 }
 
 }  // namespace ui

@@ -71,7 +71,6 @@ class TSpinEdit : public TControl {
   static int HeightForFont(const graphics::Font& font);
 
   bool CanFocus() const override { return true; }
-  bool WantsArrowKeys() const override { return true; }
   void Paint(graphics::Canvas& canvas) override;
   void MouseDown(const MouseEvent& event) override;
   void MouseUp(const MouseEvent& event) override;
@@ -105,7 +104,6 @@ class TSpinEdit : public TControl {
   // Editing that changes the text is refused with the alert sound when the editor is
   // disabled.
   bool MayEdit();
-  void ReleaseCapture();
 
   EditCore core_;
   std::int32_t min_value_ = 0;
@@ -121,9 +119,6 @@ class TSpinEdit : public TControl {
   // The arrow buttons: each press steps once, and a held one repeats.
   PressTracker up_;
   PressTracker down_;
-  // The focus has just arrived by a mouse press that hasn't reached MouseDown yet (a
-  // form may move the focus before it delivers the press).
-  bool focus_entered_by_mouse_ = false;
 };
 
 }  // namespace ui

@@ -169,38 +169,12 @@ TEST(BitBtnTest, EnterInTheFieldIsConsumedThereAndNeverReachesTheButton) {
   EXPECT_EQ(w.presses, 0);
 }
 
-TEST(BitBtnTest, AMousePressTakesTheFocusAndHoldsTheMouseUntilRelease) {
-  Window w;
-  w.host.SetFocusedControl(&w.field, FocusReason::kTab);
-  w.button.MouseDown({MouseButton::kLeft, kInX, kInY, 1, 0});
-  EXPECT_EQ(w.host.FocusedControl(), &w.button);
-  EXPECT_EQ(w.host.focus_changes.back().reason, FocusReason::kMouse);
-  EXPECT_EQ(w.host.CaptureControl(), &w.button);
-  EXPECT_TRUE(w.button.Down());
-
-  w.button.MouseMove({MouseButton::kLeft, kOutX, kOutY, 1, 0});
-  EXPECT_FALSE(w.button.Down()) << "the face shows unpressed while the pointer is off it";
-  w.button.MouseMove({MouseButton::kLeft, kInX, kInY, 1, 0});
-  EXPECT_TRUE(w.button.Down());
-
-  w.button.MouseUp({MouseButton::kLeft, kInX, kInY, 1, 0});
-  EXPECT_EQ(w.host.CaptureControl(), nullptr);
-  EXPECT_FALSE(w.button.Down());
-}
-
-TEST(BitBtnTest, OtherMouseButtonsNeitherFocusNorCapture) {
-  Window w;
-  w.host.SetFocusedControl(&w.field, FocusReason::kTab);
-  w.button.MouseDown({MouseButton::kRight, kInX, kInY, 1, 0});
-  EXPECT_EQ(w.host.FocusedControl(), &w.field);
-  EXPECT_EQ(w.host.CaptureControl(), nullptr);
-  EXPECT_FALSE(w.button.Down());
-}
+// What the window does around a press (the focus, the mouse held for the button) is
+// tested with a form, in form_focus_test.cc.
 
 TEST(BitBtnTest, APressTheWindowCancelledDoesNothingOnALaterRelease) {
   Window w;
   w.button.MouseDown({MouseButton::kLeft, kInX, kInY, 1, 0});
-  w.host.SetCaptureControl(nullptr);
   w.button.CaptureLost();
   EXPECT_FALSE(w.button.Down());
   w.button.MouseUp({MouseButton::kLeft, kInX, kInY, 1, 0});
@@ -210,10 +184,10 @@ TEST(BitBtnTest, APressTheWindowCancelledDoesNothingOnALaterRelease) {
 TEST(BitBtnTest, AFailingHandlerLeavesTheButtonReleased) {
   Window w;
   w.button.SetOnClick([](TObject*) { throw std::runtime_error("cannot open"); });
-  w.button.MouseDown({MouseButton::kLeft, kInX, kInY, 1, 0});
+  w.host.SetFocusedControl(&w.button, FocusReason::kMouse);
+  w.button.MouseDown({MouseButton::kLeft, kInX, kInY, 1, 0, true});
   EXPECT_THROW(w.button.MouseUp({MouseButton::kLeft, kInX, kInY, 1, 0}), std::runtime_error);
   EXPECT_FALSE(w.button.Down());
-  EXPECT_EQ(w.host.CaptureControl(), nullptr);
 
   w.button.KeyDown({Key::kSpace, 0, false});
   EXPECT_THROW(w.button.KeyUp({Key::kSpace, 0, false}), std::runtime_error);

@@ -5,10 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "marked_text.h"
+
 namespace ui {
 namespace {
 
 using Sel = EditCore::Selection;
+using testing_support::Marked;
 
 // Edit states are written as their text with "|" at the caret and "^" at the anchor when
 // something is selected: "1^23|4" has "23" selected with the caret after it.
@@ -28,16 +31,6 @@ EditCore Make(const std::string& marked) {
   EditCore core(text);
   core.Select(anchor == std::string::npos ? caret : anchor, caret);
   return core;
-}
-
-std::string Marked(const EditCore& core) {
-  std::string result;
-  for (std::size_t i = 0; i <= core.Text().size(); ++i) {
-    if (core.HasSelection() && i == core.Anchor()) result.push_back('^');
-    if (i == core.Caret()) result.push_back('|');
-    if (i < core.Text().size()) result.push_back(core.Text()[i]);
-  }
-  return result;
 }
 
 struct OperationCase {

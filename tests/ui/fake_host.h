@@ -38,16 +38,14 @@ class FakePlatform : public platform::Platform {
   std::string clipboard;
 };
 
-// A window for one or more controls under test. It records what the controls ask of
-// their window, moves the focus as a form does (the old control's FocusExit, then the
-// new one's FocusEnter), and runs timers on the fake clock when told to advance it.
+// A window for one or more controls under test, which the test drives by calling the
+// controls' hooks itself. It records what the controls ask of their window, moves the
+// focus when the test says so as a form does (the old control's FocusExit, then the new
+// one's FocusEnter), and runs timers on the fake clock when told to advance it. It holds
+// the mouse for nobody: what a form does with the focus and the mouse around a press is
+// tested with a form.
 class FakeHost : public ControlHost {
  public:
-  struct FocusChange {
-    TControl* control;
-    FocusReason reason;
-  };
-
   FakeHost() = default;
 
   // Puts `control` into this window at `bounds`.
@@ -58,18 +56,16 @@ class FakeHost : public ControlHost {
 
   void InvalidateRect(const graphics::Rect& r) override { invalidated.push_back(r); }
 
-  void SetFocusedControl(TControl* control, FocusReason reason) override {
+  void SetFocusedControl(TControl* control, FocusReason reason) {
     if (control == focused_) return;
     TControl* old = focused_;
     focused_ = control;
-    focus_changes.push_back({control, reason});
     if (old != nullptr) old->FocusExit();
     if (control != nullptr) control->FocusEnter(reason);
   }
   TControl* FocusedControl() const override { return focused_; }
 
-  void SetCaptureControl(TControl* control) override { capture_ = control; }
-  TControl* CaptureControl() const override { return capture_; }
+  void ReleaseCapture(TControl&) override {}
 
   TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) override {
     const TimerId id = next_timer_id_++;
@@ -114,7 +110,6 @@ class FakeHost : public ControlHost {
   int beeps() const { return platform_.beeps; }
 
   std::vector<graphics::Rect> invalidated;
-  std::vector<FocusChange> focus_changes;
 
  private:
   struct Timer {
@@ -132,7 +127,6 @@ class FakeHost : public ControlHost {
   FakePlatform platform_;
   std::optional<graphics::Font> font_;
   TControl* focused_ = nullptr;
-  TControl* capture_ = nullptr;
   TimerId next_timer_id_ = 1;
   std::map<TimerId, Timer> timers_;
 };

@@ -36,7 +36,8 @@ class Probe : public TControl {
   }
 
   bool focusable = false;
-  bool wants_arrows = false;
+  // The keys KeyDown says it used: none, the arrow keys, or every key.
+  enum class Uses { kNoKeys, kArrows, kAllKeys } uses = Uses::kNoKeys;
   bool text_cursor = false;
   Rect last_clip;
   int paints = 0;
@@ -44,7 +45,6 @@ class Probe : public TControl {
   void SetColor(Color color) { color_ = color; }
 
   bool CanFocus() const override { return focusable; }
-  bool WantsArrowKeys() const override { return wants_arrows; }
   platform::Cursor CursorAt(int, int) const override {
     return text_cursor ? platform::Cursor::kIBeam : platform::Cursor::kArrow;
   }
@@ -53,7 +53,9 @@ class Probe : public TControl {
     last_clip = canvas.Clip();
     canvas.FillRect(BoundsRect(), color_);
   }
-  void MouseDown(const MouseEvent& e) override { Log("down", e); }
+  void MouseDown(const MouseEvent& e) override {
+    Log(e.takes_focus ? "down taking the focus" : "down", e);
+  }
   void MouseUp(const MouseEvent& e) override { Log("up", e); }
   void MouseMove(const MouseEvent& e) override {
     Log("move", e);
@@ -64,11 +66,12 @@ class Probe : public TControl {
   void CaptureLost() override { log_.push_back(Name() + " capture lost"); }
   bool KeyDown(const KeyEvent& e) override {
     log_.push_back(Name() + " key " + std::to_string(static_cast<int>(e.key)));
-    return true;
+    const bool arrow = e.key == Key::kLeft || e.key == Key::kRight || e.key == Key::kUp ||
+                       e.key == Key::kDown;
+    return uses == Uses::kAllKeys || (uses == Uses::kArrows && arrow);
   }
-  bool KeyUp(const KeyEvent& e) override {
+  void KeyUp(const KeyEvent& e) override {
     log_.push_back(Name() + " key up " + std::to_string(static_cast<int>(e.key)));
-    return true;
   }
   void TextInput(const std::string& text) override { log_.push_back(Name() + " text " + text); }
   void FocusEnter(FocusReason reason) override {
@@ -322,7 +325,7 @@ class FocusTest : public FormTest {
     first_->SetTabOrder(0);
     arrows_ = Add("arrows", kRed, Rect::FromSize(30, 0, 10, 10));
     arrows_->focusable = true;
-    arrows_->wants_arrows = true;
+    arrows_->uses = Probe::Uses::kArrows;
     arrows_->SetTabOrder(2);
   }
 
@@ -360,7 +363,7 @@ TEST_F(FocusTest, TabAndShiftTabWalkTheTabOrderBothWaysWrapping) {
   EXPECT_EQ(log_.back(), "second key up " + std::to_string(static_cast<int>(Key::kTab)));
 }
 
-TEST_F(FocusTest, ArrowKeysMoveTheFocusUnlessTheFocusedControlWantsThem) {
+TEST_F(FocusTest, ArrowKeysMoveTheFocusUnlessTheFocusedControlUsesThem) {
   Open();
   EXPECT_EQ(AfterKey(Key::kRight), second_);  // Right and Down: the next control
   EXPECT_TRUE(Logged("second focus " + Reason(FocusReason::kArrowKey)));
@@ -375,6 +378,56 @@ TEST_F(FocusTest, ArrowKeysMoveTheFocusUnlessTheFocusedControlWantsThem) {
   EXPECT_EQ(log_.front(), "arrows key " + std::to_string(static_cast<int>(Key::kUp)));
   EXPECT_EQ(AfterKey(Key::kTab), first_);
   EXPECT_EQ(AfterKey(Key::kDown), second_);
+}
+
+TEST_F(FocusTest, ALeftPressGivesTheFocusToAControlThatCanTakeItBeforeThePressArrives) {
+  const std::string mouse = Reason(FocusReason::kMouse);
+  const struct {
+    const char* name;
+    int x;
+    MouseButton button;
+    TControl* focused_after;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"left on another control", 5, MouseButton::kLeft, second_,
+       {"second enter", "first blur", "second focus " + mouse,
+        "second down taking the focus 5,5"}},
+      {"left on the focused control", 25, MouseButton::kLeft, first_,
+       {"first enter", "first down 5,5"}},
+      {"left on a control that can't take the focus", 15, MouseButton::kLeft, first_,
+       {"plain enter", "plain down 5,5"}},
+      {"right on another control", 5, MouseButton::kRight, first_,
+       {"second enter", "second down 5,5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_.SetFocusedControl(first_, FocusReason::kOther);
+    Open();
+    harness_.headless().PushMouseDown(Id(), c.x, 5, c.button);
+    Process();
+    EXPECT_EQ(log_, c.log);
+    EXPECT_EQ(form_.FocusedControl(), c.focused_after);
+    harness_.headless().PushMouseUp(Id(), c.x, 5, c.button);
+    harness_.headless().PushMouseMove(Id(), 90, 70);
+    Process();
+  }
+}
+
+TEST_F(FocusTest, KeysTheFocusedControlUsesNeitherMoveTheFocusNorCloseTheWindow) {
+  Open();
+  first_->uses = Probe::Uses::kAllKeys;
+  const struct {
+    Key key;
+    std::uint8_t modifiers;
+  } keys[] = {{Key::kTab, 0},  {Key::kTab, platform::kShift}, {Key::kRight, 0},
+              {Key::kUp, 0},   {Key::kF4, platform::kAlt}};
+  for (const auto& k : keys) EXPECT_EQ(AfterKey(k.key, k.modifiers), first_);
+  EXPECT_TRUE(form_.Visible());
+  // The same keys left unused act on the window.
+  first_->uses = Probe::Uses::kNoKeys;
+  EXPECT_EQ(AfterKey(Key::kTab), second_);
+  AfterKey(Key::kF4, platform::kAlt);
+  EXPECT_FALSE(form_.Visible());
 }
 
 TEST_F(FocusTest, KeysAndTextGoToTheFocusedControlOnly) {

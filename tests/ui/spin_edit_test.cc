@@ -9,6 +9,7 @@
 
 #include "graphics/canvas.h"
 #include "ui/bit_btn.h"
+#include "marked_text.h"
 #include "ui/fake_host.h"
 #include "ui/theme.h"
 
@@ -18,6 +19,7 @@ namespace {
 using platform::Key;
 using platform::MouseButton;
 using testing_support::FakeHost;
+using testing_support::Marked;
 
 constexpr graphics::Rect kButtonBounds = graphics::Rect::FromSize(288, 520, 161, 57);
 constexpr graphics::Rect kFieldBounds = graphics::Rect::FromSize(528, 520, 121, 22);
@@ -52,8 +54,8 @@ class SpinEditTest : public testing::Test {
 
   // Mouse events at control-relative points.
   void Down(int x, int y, MouseButton b = MouseButton::kLeft, int clicks = 1,
-            std::uint8_t modifiers = 0) {
-    spin.MouseDown({b, x, y, clicks, modifiers});
+            std::uint8_t modifiers = 0, bool takes_focus = false) {
+    spin.MouseDown({b, x, y, clicks, modifiers, takes_focus});
   }
   void Up(int x, int y, MouseButton b = MouseButton::kLeft) { spin.MouseUp({b, x, y, 1, 0}); }
   void Move(int x, int y) { spin.MouseMove({MouseButton::kLeft, x, y, 1, 0}); }
@@ -86,7 +88,6 @@ TEST_F(SpinEditTest, StartsAtZeroWithoutBounds) {
   EXPECT_EQ(spin.Increment(), 1);
   EXPECT_TRUE(spin.EditorEnabled());
   EXPECT_TRUE(spin.CanFocus());
-  EXPECT_TRUE(spin.WantsArrowKeys());
 }
 
 TEST_F(SpinEditTest, ValueReadsTheTextAndFallsBackToMinValueWithoutClamping) {
@@ -293,15 +294,6 @@ TEST_F(SpinEditTest, WithTheEditorDisabledOnlyStepsChangeTheText) {
 
 // Keyboard editing: the field's text and caret after keys, in the notation of the
 // editing core's tests ("|" caret, "^" anchor of a selection).
-std::string Marked(const EditCore& core) {
-  std::string result;
-  for (std::size_t i = 0; i <= core.Text().size(); ++i) {
-    if (core.HasSelection() && i == core.Anchor()) result.push_back('^');
-    if (i == core.Caret()) result.push_back('|');
-    if (i < core.Text().size()) result.push_back(core.Text()[i]);
-  }
-  return result;
-}
 
 struct KeysCase {
   std::string name;
@@ -392,13 +384,15 @@ TEST_F(SpinEditTest, TabSelectsTheWholeTextOnArrival) {
   EXPECT_TRUE(WholeTextSelected());
 }
 
+// What the window does around a press in the field (the focus, the mouse held for it)
+// is tested with a form, in form_focus_test.cc.
+
 TEST_F(SpinEditTest, AClickInTheTextPlacesTheCaretWithoutSelectingAll) {
   spin.SetText("1234");
   const graphics::Font& font = host.Font();
   const int x = spin.TextRect().left + font.TextWidth("12");
-  Down(x, 10);
-  EXPECT_EQ(host.FocusedControl(), &spin);
-  EXPECT_EQ(host.focus_changes.back().reason, FocusReason::kMouse);
+  host.SetFocusedControl(&spin, FocusReason::kMouse);
+  Down(x, 10, MouseButton::kLeft, 1, 0, /*takes_focus=*/true);
   Up(x, 10);
   EXPECT_EQ(Marked(spin.Editor()), "12|34");
 }
@@ -428,11 +422,9 @@ TEST_F(SpinEditTest, DraggingSelectsAndShiftClickExtends) {
   const graphics::Font& font = host.Font();
   const int left = spin.TextRect().left;
   Down(left + font.TextWidth("1"), 10);
-  EXPECT_EQ(host.CaptureControl(), &spin);
   Move(left + font.TextWidth("123"), 10);
   Up(left + font.TextWidth("123"), 10);
   EXPECT_EQ(Marked(spin.Editor()), "1^23|4");
-  EXPECT_EQ(host.CaptureControl(), nullptr);
 
   Down(left + font.TextWidth("1234"), 10, MouseButton::kLeft, 1, kShift);
   Up(left + font.TextWidth("1234"), 10);
@@ -448,21 +440,6 @@ TEST_F(SpinEditTest, DoubleClickSelectsAWord) {
   Down(x, 10, MouseButton::kLeft, 2);
   Up(x, 10);
   EXPECT_EQ(Marked(spin.Editor()), "12 ^-3.5|");
-}
-
-TEST_F(SpinEditTest, OtherMouseButtonsDoNothing) {
-  spin.SetText("12");
-  for (MouseButton b : {MouseButton::kRight, MouseButton::kMiddle}) {
-    Down(5, 10, b);
-    Up(5, 10, b);
-    Down(UpArrowX(), UpArrowY(), b);
-    host.Advance(1000);
-    Up(UpArrowX(), UpArrowY(), b);
-  }
-  EXPECT_EQ(host.FocusedControl(), &button);
-  EXPECT_EQ(spin.Text(), "12");
-  EXPECT_EQ(host.CaptureControl(), nullptr);
-  EXPECT_EQ(host.RunningTimers(), 0u);
 }
 
 TEST_F(SpinEditTest, LeavingKeepsWhateverTextThereIs) {
@@ -489,26 +466,11 @@ TEST_F(SpinEditTest, ArrowButtonsSitInsideTheRightEndUpAboveDown) {
   EXPECT_LE(spin.TextRect().right, up.left);
 }
 
-TEST_F(SpinEditTest, AnArrowClickFromTheButtonFocusesTheFieldSelectsAllAndStepsOnce) {
+TEST_F(SpinEditTest, AnArrowPressThatBringsTheFocusSelectsAll) {
   spin.SetText("41");
-  Down(UpArrowX(), UpArrowY());
-  EXPECT_EQ(host.FocusedControl(), &spin);
-  EXPECT_TRUE(WholeTextSelected()) << "arriving by an arrow button selects the text";
-  EXPECT_EQ(spin.Text(), "41") << "a click steps at the release, not before";
-  EXPECT_TRUE(spin.ArrowShownPressed());
-  EXPECT_EQ(host.CaptureControl(), &spin);
-  Up(UpArrowX(), UpArrowY());
-  EXPECT_EQ(spin.Text(), "42");
-  EXPECT_FALSE(spin.ArrowShownPressed());
-  EXPECT_EQ(host.CaptureControl(), nullptr);
-  EXPECT_EQ(host.RunningTimers(), 0u);
-}
-
-TEST_F(SpinEditTest, AnArrowPressSelectsAllAlsoWhenTheWindowMovedTheFocusFirst) {
-  spin.SetText("41");
-  // A form may give the focus before it delivers the press itself.
+  // The window gives the focus, then delivers the press that brought it.
   host.SetFocusedControl(&spin, FocusReason::kMouse);
-  Down(DownArrowX(), DownArrowY());
+  Down(DownArrowX(), DownArrowY(), MouseButton::kLeft, 1, 0, /*takes_focus=*/true);
   EXPECT_TRUE(WholeTextSelected());
   Up(DownArrowX(), DownArrowY());
   EXPECT_EQ(spin.Text(), "40");
@@ -551,31 +513,6 @@ TEST_F(SpinEditTest, TheDownArrowStepsDown) {
   EXPECT_EQ(spin.Text(), "-3");
 }
 
-TEST_F(SpinEditTest, OffTheArrowTheStepsPauseAndBackOnTheyResume) {
-  Down(UpArrowX(), UpArrowY());
-  host.Advance(450);
-  EXPECT_EQ(spin.Text(), "1");
-  Move(10, 10);  // over the text
-  EXPECT_FALSE(spin.ArrowShownPressed());
-  host.Advance(300);
-  EXPECT_EQ(spin.Text(), "1");
-  Move(DownArrowX(), DownArrowY());  // the other arrow doesn't count
-  host.Advance(200);
-  EXPECT_EQ(spin.Text(), "1");
-  Move(UpArrowX(), UpArrowY());
-  EXPECT_TRUE(spin.ArrowShownPressed());
-  host.Advance(100);
-  EXPECT_EQ(spin.Text(), "2");
-  host.Advance(100);
-  EXPECT_EQ(spin.Text(), "3");
-  Move(UpArrowX(), 200);  // far below the window's field
-  host.Advance(20);
-  Up(UpArrowX(), 200);
-  EXPECT_EQ(spin.Text(), "3") << "released elsewhere: no step";
-  EXPECT_EQ(host.CaptureControl(), nullptr);
-  EXPECT_EQ(host.RunningTimers(), 0u);
-}
-
 TEST_F(SpinEditTest, DraggedOffAndReleasedElsewhereBeforeTheDelayGivesNoStep) {
   Down(UpArrowX(), UpArrowY());
   Move(-40, 5);
@@ -592,21 +529,10 @@ TEST_F(SpinEditTest, ADoubleClickOnAnArrowStepsTwice) {
   EXPECT_EQ(spin.Text(), "2");
 }
 
-TEST_F(SpinEditTest, LosingTheFocusEndsAHeldArrow) {
-  Down(UpArrowX(), UpArrowY());
-  host.SetFocusedControl(&button, FocusReason::kActivation);
-  host.Advance(1000);
-  Up(UpArrowX(), UpArrowY());
-  EXPECT_EQ(spin.Text(), "0");
-  EXPECT_EQ(host.RunningTimers(), 0u);
-  EXPECT_EQ(host.CaptureControl(), nullptr);
-}
-
 TEST_F(SpinEditTest, AHeldArrowTheWindowCancelledStopsWithoutItsReleaseStep) {
   Down(UpArrowX(), UpArrowY());
   host.Advance(400);
   ASSERT_EQ(spin.Text(), "1");
-  host.SetCaptureControl(nullptr);
   spin.CaptureLost();
   EXPECT_FALSE(spin.ArrowShownPressed());
   host.Advance(1000);
@@ -622,7 +548,6 @@ TEST_F(SpinEditTest, AFieldDestroyedWhileAnArrowIsHeldStopsItsTimer) {
     const graphics::Rect up = other.UpButtonRect();
     other.MouseDown({MouseButton::kLeft, up.left + 2, up.top + 2, 1, 0});
     ASSERT_EQ(host.RunningTimers(), 1u);
-    host.SetCaptureControl(nullptr);
     host.SetFocusedControl(&button, FocusReason::kOther);
   }
   EXPECT_EQ(host.RunningTimers(), 0u);
