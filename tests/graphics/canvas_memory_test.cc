@@ -10,6 +10,10 @@
 #include "base/exception.h"
 #include "graphics/canvas.h"
 
+// The replacements below pair malloc with free, as replacements may; GCC, seeing both
+// inlined into a delete expression, takes them for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 // Counts down allocations while armed (>= 0); the one reaching zero fails.
 int g_allocations_until_failure = -1;
