@@ -33,8 +33,8 @@ std::vector<platform::IconImage> LoadMainIcon() {
 }
 
 void StartUp() {
-  // Numbers typed into the field accept the user's decimal separator; the title is
-  // lowered by the user's rules for letters.
+  // Numbers typed into the field accept the user's decimal separator, and the character
+  // type is the user's, which the display's input methods go by.
   std::setlocale(LC_NUMERIC, "");
   std::setlocale(LC_CTYPE, "");
   ui::Application->SetIcon(LoadMainIcon());

@@ -54,4 +54,12 @@ class EOutOfMemory : public Exception {
 // the failure's own message.
 std::string InnermostMessage(const Exception& e);
 
+// What a failure says to the user: the innermost non-empty message of its chain for our
+// own failures, a plain sentence for the standard library's.
+std::string FailureMessage(const std::exception& failure);
+
+// The failure's kind as a developer knows it ("EFOpenError", "EOutOfMemory", ...); the
+// standard library's failures are named as the kinds of ours they stand for.
+std::string FailureKind(const std::exception& failure);
+
 }  // namespace base

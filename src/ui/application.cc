@@ -8,8 +8,9 @@
 
 #include "base/exception.h"
 #include "graphics/graphic.h"
+#include "ui/full_stop_rule.h"
 #include "ui/message_box.h"
-#include "ui/text_rules.h"
+#include "ui/title_rule.h"
 
 namespace ui {
 
@@ -240,7 +241,7 @@ void TApplication::HandleException(const std::exception& failure) {
 }
 
 void TApplication::ShowException(const std::exception& failure) {
-  const std::string text = WithFullStop(FailureMessage(failure));
+  const std::string text = WithFullStop(base::FailureMessage(failure));
   if (reporting_ || platform_ == nullptr) {
     // One box at a time: a failure while a box is open would otherwise stack boxes, each
     // possibly failing again.

@@ -5,8 +5,8 @@
 
 #include "base/exception.h"
 #include "ui/application.h"
+#include "ui/full_stop_rule.h"
 #include "ui/message_box.h"
-#include "ui/text_rules.h"
 
 namespace ui {
 
@@ -30,9 +30,9 @@ void ShowLastResortError(TApplication& application, const std::exception& failur
     if (const auto* own = dynamic_cast<const base::Exception*>(&failure)) {
       message = own->Message().empty() ? base::InnermostMessage(*own) : own->Message();
     } else {
-      message = FailureMessage(failure);
+      message = base::FailureMessage(failure);
     }
-    report = FailureKind(failure) + ": " + message;
+    report = base::FailureKind(failure) + ": " + message;
   } catch (...) {
     report = "Exception: the failure could not be described";
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace base {
@@ -40,6 +42,23 @@ TEST(ExceptionTest, KindsKeepTheirMessageAndName) {
   EXPECT_EQ(EOutOfMemory("out").ClassName(), "EOutOfMemory");
   const Exception& as_root = open;
   EXPECT_EQ(as_root.ClassName(), "EFOpenError");
+}
+
+TEST(FailureMessageTest, ShowsTheInnermostNonEmptyMessage) {
+  const auto inner = std::make_shared<EFOpenError>("inner");
+  const auto middle = std::make_shared<Exception>("middle", inner);
+  EXPECT_EQ(FailureMessage(Exception("outer", middle)), "inner");
+  const auto empty_inner = std::make_shared<Exception>("");
+  EXPECT_EQ(FailureMessage(Exception("outer", empty_inner)), "outer");
+  EXPECT_EQ(FailureMessage(Exception("alone")), "alone");
+  EXPECT_EQ(FailureMessage(std::runtime_error("plain")), "plain");
+  EXPECT_EQ(FailureMessage(std::bad_alloc()), "Out of memory");
+}
+
+TEST(FailureKindTest, NamesOurKindsAndTheStandardOnes) {
+  EXPECT_EQ(FailureKind(EFOpenError("x")), "EFOpenError");
+  EXPECT_EQ(FailureKind(std::bad_alloc()), "EOutOfMemory");
+  EXPECT_EQ(FailureKind(std::runtime_error("x")), "Exception");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "app_harness.h"
 #include "base/exception.h"
 #include "test_form.h"
+#include "ui/full_stop_rule.h"
 #include "ui/message_box.h"
 #include "ui/stop_icon.h"
-#include "ui/text_rules.h"
 
 namespace ui {
 namespace {
