@@ -1,6 +1,8 @@
+#include "graphics/picture.h"
+
 #include "graphics/errors.h"
 #include "graphics/file_source.h"
-#include "graphics/graphic.h"
+#include "graphics/graphic_registry.h"
 
 namespace graphics {
 

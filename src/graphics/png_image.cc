@@ -1,4 +1,9 @@
-#include "graphics/graphic.h"
+#include "graphics/png_image.h"
+
+#include <memory>
+
+#include "graphics/canvas.h"
+#include "graphics/graphic_registry.h"
 
 namespace graphics {
 
@@ -8,5 +13,10 @@ void TPngImage::LoadFromStream(png::Source& source) {
 }
 
 void TPngImage::Draw(Canvas& canvas, const Rect& dest) const { canvas.DrawImage(image_, dest); }
+
+void RegisterPngFormat() {
+  RegisterFileFormat("PNG", "Portable Network Graphics", "TPngImage",
+                     [] { return std::make_unique<TPngImage>(); });
+}
 
 }  // namespace graphics

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/exception.h"
-#include "graphics/graphic.h"
+#include "graphics/png_image.h"
 #include "ui/full_stop_rule.h"
 #include "ui/message_box.h"
 #include "ui/title_rule.h"

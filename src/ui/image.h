@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/graphic.h"
+#include "graphics/picture.h"
 #include "ui/control.h"
 
 namespace ui {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/unit2.h"
-#include "graphics/graphic.h"
+#include "graphics/png_image.h"
 #include "platform/headless_platform.h"
 #include "ui/application.h"
 

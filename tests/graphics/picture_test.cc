@@ -14,7 +14,9 @@
 
 #include "base/progress.h"
 #include "graphics/errors.h"
-#include "graphics/graphic.h"
+#include "graphics/graphic_registry.h"
+#include "graphics/picture.h"
+#include "graphics/png_image.h"
 #include "png_fixture.h"
 #include "support/png_builder.h"
 

@@ -1,6 +1,8 @@
+#include "graphics/png_image.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/graphic.h"
+#include "graphics/canvas.h"
 #include "png_fixture.h"
 
 namespace graphics {

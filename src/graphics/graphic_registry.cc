@@ -1,4 +1,4 @@
-#include "graphics/graphic.h"
+#include "graphics/graphic_registry.h"
 
 #include <algorithm>
 #include <vector>
@@ -30,11 +30,6 @@ void RegisterFileFormat(std::string extension, std::string description, std::str
   } else {
     formats.push_back(std::move(format));
   }
-}
-
-void RegisterPngFormat() {
-  RegisterFileFormat("PNG", "Portable Network Graphics", "TPngImage",
-                     [] { return std::make_unique<TPngImage>(); });
 }
 
 const FileFormat* FindFileFormatByExtension(std::string_view extension) {
