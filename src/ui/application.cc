@@ -20,9 +20,9 @@ namespace {
 
 TApplication global_application;
 
-// What still reaches the other windows while a modal box is open: they keep painting
+// What still reaches the other windows while a modal form is open: they keep painting
 // and following their size and density, and take no input.
-bool PassesModalBox(Event::Type type) {
+bool PassesModalForm(Event::Type type) {
   return type == Event::Type::kExposed || type == Event::Type::kResized ||
          type == Event::Type::kDensityChanged;
 }
@@ -91,7 +91,7 @@ void TApplication::HandleMessage() {
   if (terminated_) return;
   PaintWindows();
   if (terminated_) return;
-  MessageBox* const modal = modal_box_;
+  const TCustomForm* const modal = modal_form_;
   WorkEnds();
   std::optional<Event> event = Platform().WaitEvent(TimeoutToNextTimer());
   WorkStarts();
@@ -99,17 +99,17 @@ void TApplication::HandleMessage() {
   // costs one paint.
   while (event.has_value()) {
     Dispatch(*event);
-    // A modal loop hands control back as soon as its box has closed, so that what
-    // follows reaches the owner as input again.
-    if (terminated_ || (modal != nullptr && !modal->IsOpen())) break;
+    // A modal loop hands control back as soon as its form has closed, so that what
+    // follows reaches the parent as input again.
+    if (terminated_ || (modal != nullptr && !modal->ShowingModal())) break;
     event = platform_->WaitEvent(0);
   }
 }
 
 void TApplication::ProcessMessages() {
   RunDueTimers();
-  MessageBox* const modal = modal_box_;
-  while (!terminated_ && !(modal != nullptr && !modal->IsOpen())) {
+  const TCustomForm* const modal = modal_form_;
+  while (!terminated_ && !(modal != nullptr && !modal->ShowingModal())) {
     std::optional<Event> event = Platform().WaitEvent(0);
     if (!event.has_value()) break;
     Dispatch(*event);
@@ -124,11 +124,11 @@ void TApplication::Dispatch(const Event& event) {
   }
   EventTarget* target = FindWindow(event.window);
   if (target == nullptr) return;
-  if (modal_box_ != nullptr && target != modal_box_ && !PassesModalBox(event.type)) {
-    // A click on a window behind the box brings the box forward, so that the user sees
+  if (modal_form_ != nullptr && target != modal_form_ && !PassesModalForm(event.type)) {
+    // A click on a window behind the modal form brings it forward, so that the user sees
     // what waits for an answer.
-    if (event.type == Event::Type::kMouseDown && modal_box_->Window() != nullptr) {
-      modal_box_->Window()->Raise();
+    if (event.type == Event::Type::kMouseDown && modal_form_->Window() != nullptr) {
+      modal_form_->Window()->Raise();
     }
     return;
   }
@@ -168,15 +168,15 @@ TForm* TApplication::ActiveForm() const {
   return main_form_;
 }
 
-void TApplication::RunModal(MessageBox& box) {
-  MessageBox* const outer = modal_box_;
-  modal_box_ = &box;
+void TApplication::RunModal(TCustomForm& form) {
+  TCustomForm* const outer = modal_form_;
+  modal_form_ = &form;
   struct Restore {
-    MessageBox*& slot;
-    MessageBox* value;
+    TCustomForm*& slot;
+    TCustomForm* value;
     ~Restore() { slot = value; }
-  } restore{modal_box_, outer};
-  while (box.IsOpen() && !terminated_) HandleMessage();
+  } restore{modal_form_, outer};
+  while (form.ShowingModal() && !terminated_) HandleMessage();
 }
 
 void TApplication::Guarded(const std::function<void()>& action) {

@@ -17,8 +17,6 @@
 
 namespace ui {
 
-class MessageBox;
-
 // The application object: it owns the platform, the forms and the timers, runs the
 // event loop and reports the failures that escape the handling of an event.
 //
@@ -113,11 +111,12 @@ class TApplication : private base::ProgressObserver {
   void AddWindow(EventTarget* window);
   void RemoveWindow(EventTarget* window);
 
-  // Runs the loop until `box` is closed or the application terminates. Meanwhile the
-  // other windows repaint and follow changes of size and density but take no input.
-  void RunModal(MessageBox& box);
-  // The modal box that is open, or null.
-  MessageBox* ModalBox() const { return modal_box_; }
+  // Runs the loop until `form`, shown modally, is closed or the application terminates.
+  // Meanwhile the other windows repaint and follow changes of size and density but take
+  // no input. TCustomForm::ShowModal calls it.
+  void RunModal(TCustomForm& form);
+  // The form shown modally that is open, or null.
+  TCustomForm* ModalForm() const { return modal_form_; }
 
  private:
   struct Timer {
@@ -151,7 +150,7 @@ class TApplication : private base::ProgressObserver {
   std::vector<Timer> timers_;
   TimerId next_timer_id_ = 1;
   bool terminated_ = false;
-  MessageBox* modal_box_ = nullptr;
+  TCustomForm* modal_form_ = nullptr;
   // When the work since the last wait began, when it last looked for a request to end,
   // and whether it shows the busy pointer.
   std::uint64_t work_started_ms_ = 0;

@@ -2,6 +2,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/geometry.h"
+#include "ui/control.h"
 
 namespace ui {
 
@@ -10,5 +11,13 @@ namespace ui {
 void DrawStopIcon(graphics::Canvas& canvas, const graphics::Rect& r);
 
 inline constexpr graphics::Color kStopIconRed = graphics::Rgb(232, 17, 35);
+
+// The stop sign as a control of a window, filling its square box. It only shows
+// something: the pointer acts on what lies beneath it.
+class TStopIcon : public TControl {
+ public:
+  void Paint(graphics::Canvas& canvas) override { DrawStopIcon(canvas, BoundsRect()); }
+  bool TakesMouseInput() const override { return false; }
+};
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "platform/headless_platform.h"
 #include "platform/platform.h"
 #include "ui/application.h"
+#include "ui/message_box.h"
 
 namespace ui::testing_support {
 
@@ -49,6 +50,11 @@ class RecordingPlatform final : public platform::Platform {
   // and no timer is left to fire.
   bool quit_when_idle = false;
 };
+
+// The failure box that `app` shows modally, or null.
+inline MessageBox* OpenBox(const TApplication& app) {
+  return dynamic_cast<MessageBox*>(app.ModalForm());
+}
 
 // An application on a recording headless platform.
 struct AppHarness {

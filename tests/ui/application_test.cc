@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ using platform::Event;
 using platform::Key;
 using testing_support::AppHarness;
 using testing_support::DashboardDescription;
+using testing_support::OpenBox;
 using testing_support::TTestForm;
 
 Event KeyDownTo(platform::WindowId window, Key key) {
@@ -60,9 +63,9 @@ class ApplicationTest : public ::testing::Test {
       if (failures_left_ == 0) return;
       --failures_left_;
       app().StartTimer(0, 0, [this, while_open] {
-        ASSERT_NE(app().ModalBox(), nullptr);
-        boxes_seen_.push_back({app().ModalBox()->Title(), app().ModalBox()->Text()});
-        if (while_open) while_open(*app().ModalBox());
+        ASSERT_NE(OpenBox(app()), nullptr);
+        boxes_seen_.push_back({OpenBox(app())->Caption(), OpenBox(app())->Text()});
+        if (while_open) while_open(*OpenBox(app()));
       });
       throw failure;
     };
@@ -214,6 +217,7 @@ TEST(FailureBoxTest, ClosesByOkEnterSpaceEscapeOrItsCloseBoxAndTheOwnerIsActiveA
          h.PushClick(box.Window()->Id(), ok.left + 5, ok.top + 5);
        }},
       {"Enter", [](auto& h, MessageBox&) { h.PushKey(Key::kReturn); }},
+      {"Shift+Enter", [](auto& h, MessageBox&) { h.PushKey(Key::kReturn, platform::kShift); }},
       {"Space", [](auto& h, MessageBox&) { h.PushKey(Key::kSpace); }},
       {"Escape", [](auto& h, MessageBox&) { h.PushKey(Key::kEscape); }},
       {"close box", [](auto& h, MessageBox& box) { h.PushClose(box.Window()->Id()); }},
@@ -234,10 +238,10 @@ TEST(FailureBoxTest, ClosesByOkEnterSpaceEscapeOrItsCloseBoxAndTheOwnerIsActiveA
     platform::WindowId box_id = 0;
     form->on_click = [&] {
       app.StartTimer(0, 0, [&] {
-        ASSERT_NE(app.ModalBox(), nullptr);
-        box_id = app.ModalBox()->Window()->Id();
+        ASSERT_NE(OpenBox(app), nullptr);
+        box_id = OpenBox(app)->Window()->Id();
         EXPECT_FALSE(form->Active());
-        way.close(harness.headless(), *app.ModalBox());
+        way.close(harness.headless(), *OpenBox(app));
       });
       throw base::Exception("x");
     };
@@ -254,6 +258,38 @@ TEST(FailureBoxTest, ClosesByOkEnterSpaceEscapeOrItsCloseBoxAndTheOwnerIsActiveA
   }
 }
 
+TEST_F(ApplicationTest, AnyFormShownModallyTakesTheInputUntilItIsClosed) {
+  TCustomForm dialog(app());
+  dialog.SetCaption("Dialog");
+  dialog.SetClientSize(200, 100);
+  dialog.SetPopupParent(form_);
+  auto button = std::make_unique<TBitBtn>();
+  button->SetBounds(graphics::Rect::FromSize(10, 10, 80, 30));
+  button->SetOnClick([&dialog](TObject*) { dialog.Close(); });
+  TBitBtn* close = static_cast<TBitBtn*>(dialog.AddControl(std::move(button)));
+  platform::WindowId dialog_id = 0;
+  NextPass([&] {
+    EXPECT_EQ(app().ModalForm(), &dialog);
+    dialog_id = dialog.Window()->Id();
+    EXPECT_EQ(headless().WindowState(dialog_id).options.owner,
+              std::optional<platform::WindowId>(main_id_));
+    EXPECT_FALSE(form_->Active());
+    EXPECT_EQ(dialog.FocusedControl(), close);
+    // Input for the main window goes nowhere; the dialog's button closes the dialog.
+    headless().Push(KeyDownTo(main_id_, Key::kReturn));
+    headless().PushClick(dialog_id, 20, 20);
+    headless().PushKey(Key::kReturn);  // for the main window again, once the dialog is gone
+  });
+  dialog.ShowModal();
+  EXPECT_EQ(app().ModalForm(), nullptr);
+  ASSERT_NE(dialog_id, 0u);
+  EXPECT_TRUE(headless().WindowState(dialog_id).destroyed);
+  EXPECT_TRUE(form_->Active());
+  EXPECT_TRUE(form_->senders.empty());
+  app().ProcessMessages();
+  EXPECT_EQ(form_->senders.size(), 1u);
+}
+
 TEST_F(ApplicationTest, BoxStaysOpenForWhatIsNoAnswer) {
   FailNextPress(base::Exception("x"), [this](MessageBox& box) {
     const platform::WindowId id = box.Window()->Id();
@@ -267,14 +303,14 @@ TEST_F(ApplicationTest, BoxStaysOpenForWhatIsNoAnswer) {
     headless().PushKeyUp(Key::kSpace);  // a release without its press
     headless().PushText("a");
     NextPass([this] {
-      EXPECT_NE(app().ModalBox(), nullptr);
+      EXPECT_NE(OpenBox(app()), nullptr);
       headless().PushKey(Key::kEscape);
     });
   });
   headless().PushKey(Key::kReturn);
   RunScript();
   EXPECT_EQ(boxes_seen_.size(), 1u);
-  EXPECT_EQ(app().ModalBox(), nullptr);
+  EXPECT_EQ(OpenBox(app()), nullptr);
   EXPECT_TRUE(form_->Active());
 }
 
@@ -295,7 +331,7 @@ TEST_F(ApplicationTest, WhileTheBoxIsOpenTheMainWindowTakesNoInputButRepaints) {
     // One pass handles all that, the next paints, and the one after looks.
     NextPass([this, frames, box_id] {
       NextPass([this, frames, box_id] {
-        EXPECT_NE(app().ModalBox(), nullptr);
+        EXPECT_NE(OpenBox(app()), nullptr);
         EXPECT_EQ(headless().WindowState(main_id_).frame_width, 500);
         EXPECT_GT(headless().WindowState(main_id_).frame_count, frames);
         headless().Push(KeyDownTo(box_id, Key::kReturn));
@@ -342,8 +378,8 @@ TEST_F(ApplicationTest, FailureInATimerIsReportedAndEndsTheMouseCapture) {
   ASSERT_TRUE(form_->BitBtn1->Hot());
   app().StartTimer(0, 0, [this] {
     NextPass([this] {
-      ASSERT_NE(app().ModalBox(), nullptr);
-      boxes_seen_.push_back({app().ModalBox()->Title(), app().ModalBox()->Text()});
+      ASSERT_NE(OpenBox(app()), nullptr);
+      boxes_seen_.push_back({OpenBox(app())->Caption(), OpenBox(app())->Text()});
       EXPECT_EQ(form_->CaptureControl(), nullptr);
       // Nothing behind the box shows itself as under the pointer.
       EXPECT_FALSE(form_->BitBtn1->Hot());

@@ -19,6 +19,7 @@ using graphics::Color;
 using graphics::Rect;
 using graphics::Rgb;
 using testing_support::AppHarness;
+using testing_support::OpenBox;
 
 constexpr Color kRed = Rgb(255, 0, 0);
 constexpr Color kBlue = Rgb(0, 0, 255);
@@ -60,7 +61,7 @@ class FormPaintFailureTest : public ::testing::Test {
     // Every failure box is answered on the loop's next pass.
     app().StartTimer(1, 1, [this] {
       // Boxes may come at the same address one after the other; their windows differ.
-      MessageBox* box = app().ModalBox();
+      MessageBox* box = OpenBox(app());
       if (box == nullptr || box->Window() == nullptr || box->Window()->Id() == answered_) return;
       answered_ = box->Window()->Id();
       reports_.push_back(box->Text());

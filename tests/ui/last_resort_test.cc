@@ -20,6 +20,7 @@ namespace {
 using platform::Key;
 using testing_support::AppHarness;
 using testing_support::DashboardDescription;
+using testing_support::OpenBox;
 using testing_support::TTestForm;
 
 // Runs `while_open` once in the loop of the box that ShowLastResortError opens, with the
@@ -33,8 +34,8 @@ std::string ShowAndWatch(AppHarness& harness, const std::exception& failure,
     printed_before_the_box = ::testing::internal::GetCapturedStderr();
     // The box paints at the end of this pass of its loop; the next one finds it shown.
     app.StartTimer(0, 0, [&] {
-      ASSERT_NE(app.ModalBox(), nullptr);
-      while_open(*app.ModalBox());
+      ASSERT_NE(OpenBox(app), nullptr);
+      while_open(*OpenBox(app));
     });
   });
   ::testing::internal::CaptureStderr();
@@ -55,7 +56,7 @@ TEST(LastResortTest, WritesTheReportOnStandardErrorThenShowsItInABoxOfOurOwn) {
       harness, base::EFOpenError("Cannot open file \"x\". No such file or directory"),
       [&](MessageBox& box) {
         box_id = box.Window()->Id();
-        EXPECT_EQ(box.Title(), "Application Error");
+        EXPECT_EQ(box.Caption(), "Application Error");
         EXPECT_EQ(box.Text(), "EFOpenError: Cannot open file \"x\". No such file or directory.");
         const platform::HeadlessWindowState& window = harness.headless().WindowState(box_id);
         EXPECT_EQ(window.title, "Application Error");
@@ -65,7 +66,7 @@ TEST(LastResortTest, WritesTheReportOnStandardErrorThenShowsItInABoxOfOurOwn) {
         EXPECT_EQ(harness.headless().ActiveWindow(), box_id);
         // The frame on the screen shows the stop sign.
         const graphics::Rect icon = box.IconRect();
-        ASSERT_EQ(window.frame_width, box.Width());
+        ASSERT_EQ(window.frame_width, box.ClientWidth());
         EXPECT_EQ(window.frame[static_cast<std::size_t>(icon.top + 4) * window.frame_width +
                                (icon.left + icon.right) / 2],
                   kStopIconRed);
@@ -105,7 +106,7 @@ TEST(LastResortTest, TheBoxStaysUntilAnsweredOrTheApplicationIsAskedToEnd) {
                    harness.headless().PushText("a");
                    harness.headless().PushKey(Key::kTab);
                    harness.app->StartTimer(10, 0, [&] {
-                     EXPECT_TRUE(box.IsOpen());
+                     EXPECT_TRUE(box.ShowingModal());
                      way.answer(harness.headless(), box);
                    });
                  });

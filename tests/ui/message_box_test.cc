@@ -171,16 +171,16 @@ TEST(FailureBoxTest, ALongPathOrHundredsOfLinesFitTheWorkAreaWithOkOnIt) {
     harness.headless().PushKey(platform::Key::kReturn);
     box.ShowModal();
 
-    EXPECT_LE(box.Width(), c.work_area.width);
-    EXPECT_LE(box.Height(), c.work_area.height);
+    EXPECT_LE(box.ClientWidth(), c.work_area.width);
+    EXPECT_LE(box.ClientHeight(), c.work_area.height);
     const platform::HeadlessWindowState& window =
         harness.headless().WindowState(harness.headless().WindowIds().back());
-    EXPECT_EQ(window.options.width, box.Width());
-    EXPECT_EQ(window.options.height, box.Height());
+    EXPECT_EQ(window.options.width, box.ClientWidth());
+    EXPECT_EQ(window.options.height, box.ClientHeight());
     const graphics::Rect ok = box.ButtonRect();
-    EXPECT_EQ(ok.Intersect({0, 0, box.Width(), box.Height()}), ok);
+    EXPECT_EQ(ok.Intersect({0, 0, box.ClientWidth(), box.ClientHeight()}), ok);
     const graphics::Rect text = box.TextRect();
-    EXPECT_EQ(text.Intersect({0, 0, box.Width(), box.Height()}), text);
+    EXPECT_EQ(text.Intersect({0, 0, box.ClientWidth(), box.ClientHeight()}), text);
     EXPECT_LE(text.bottom, ok.top);
 
     const std::vector<std::string>& lines = box.Lines();

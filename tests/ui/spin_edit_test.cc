@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "graphics/canvas.h"
-#include "ui/bit_btn.h"
 #include "marked_text.h"
+#include "ui/bit_btn.h"
 #include "ui/fake_host.h"
 #include "ui/theme.h"
 

@@ -1,0 +1,241 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "graphics/canvas.h"
+#include "graphics/font.h"
+#include "graphics/geometry.h"
+#include "platform/platform.h"
+#include "ui/control.h"
+#include "ui/event_target.h"
+#include "ui/theme.h"
+
+namespace ui {
+
+class TApplication;
+
+// A top-level window holding controls: the one kind of window of the application, for
+// forms read from a description (TForm) and the failure box alike. It owns its controls
+// (painted in the order they were added, later ones over earlier ones), its platform
+// window, the canvas the controls paint into and the area marked for repainting, and
+// presents what it painted. It alone moves the focus and holds the mouse: it routes the mouse
+// to the control under the pointer, giving the focus to one that can take it on a left
+// press before the press reaches it, and keeping the mouse with the control where a
+// button went down until all buttons are up. Keys go to the focused control first; what
+// it leaves unused moves the focus (Tab and Shift+Tab through the tab order, the arrow
+// keys) or closes the window (Alt+F4). Controls are anchored to the top left corner of
+// the inner area: resizing moves nothing and cuts off what doesn't fit.
+//
+// Sizes are set at the density of `PixelsPerInch` (96 unless a description says
+// otherwise); before the window is first made they are scaled to the density it will
+// appear at, and again whenever the platform reports a new one.
+class TCustomForm : public TObject, public ControlHost, public EventTarget {
+ public:
+  explicit TCustomForm(TApplication& application);
+  ~TCustomForm() override;
+  TCustomForm(const TCustomForm&) = delete;
+  TCustomForm& operator=(const TCustomForm&) = delete;
+
+  TApplication& OwnerApplication() const { return application_; }
+
+  // Appends a control, painted over those added before; returns it.
+  TControl* AddControl(std::unique_ptr<TControl> control);
+  const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+  TControl* FindControl(std::string_view name) const;
+
+  // Adopts the density the window will appear at (its popup parent's when that is shown,
+  // the desktop's otherwise) and makes the platform window, hidden, if it isn't made yet;
+  // then adopts the density of the monitor the window landed on. Forms read from a
+  // description have it done; forms built in code call it when complete.
+  void CreateWindowHandle();
+  bool HandleAllocated() const { return window_ != nullptr; }
+  platform::Window* Window() const { return window_.get(); }
+
+  // Properties.
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  int ClientWidth() const { return client_width_; }
+  int ClientHeight() const { return client_height_; }
+  void SetClientSize(int width, int height);
+  graphics::Color Color() const { return color_; }
+  void SetColor(graphics::Color color);
+  enum class BorderStyle : std::uint8_t {
+    kSizeable,  // the user may resize the window
+    kDialog,    // the window keeps the size the form gives it
+  };
+  BorderStyle GetBorderStyle() const { return border_style_; }
+  // Only before the window is made.
+  void SetBorderStyle(BorderStyle style) { border_style_ = style; }
+  // The form that this one stands over: its window is the owner of this one's (the
+  // desktop keeps it in front and places it over the parent), and it is inactive while
+  // this one is shown modally. None by default.
+  TCustomForm* PopupParent() const { return popup_parent_; }
+  void SetPopupParent(TCustomForm* parent) { popup_parent_ = parent; }
+  // The density the sizes are currently at.
+  int PixelsPerInch() const { return pixels_per_inch_; }
+  // Declares the density of the sizes set so far; only before the window is made.
+  void SetPixelsPerInch(int pixels_per_inch);
+  const std::string& FontName() const { return font_name_; }
+  int FontHeight() const { return font_height_; }
+  graphics::Color FontColor() const { return font_color_; }
+  void SetFontName(std::string name);
+  void SetFontHeight(int height);
+  void SetFontColor(graphics::Color color) { font_color_ = color; }
+
+  // Showing and closing.
+  void Show();
+  void Hide();
+  bool Visible() const { return visible_; }
+  // Shows the form in front of its popup parent and runs the application's loop until
+  // the form is closed or the application ends; meanwhile no other window takes input.
+  // The form has the focus from its first frame; its parent is inactive meanwhile and is
+  // active again afterwards. The form's window goes with the end of the loop.
+  void ShowModal();
+  // The form is shown modally and not yet closed.
+  bool ShowingModal() const { return showing_modal_; }
+  // Closes the form as a close request does: a modal form ends its loop, the main form
+  // ends the application, any other form hides.
+  void Close();
+
+  // Activation: the window became the active one, or stopped being it. The focus goes
+  // to the first control in tab order on the first activation and back to the control
+  // that had it on later ones. Both are idempotent.
+  void Activate();
+  void Deactivate();
+  bool Active() const { return active_; }
+
+  // Focus moves.
+  // The focusable controls in tab order.
+  std::vector<TControl*> TabOrderList() const;
+  enum class TabDirection : std::uint8_t { kForward, kBackward };
+  void SelectNext(TabDirection direction, FocusReason reason);
+
+  // Ends a mouse capture in progress, telling the control that held it, and stops showing
+  // a control as the one under the pointer until the pointer moves again.
+  void CancelMouseCapture();
+
+  // Rescales the controls, the font and the inner area by n / d (edges by MulDiv).
+  void ScaleBy(int n, int d);
+  // Adopts a new density: rescales by new / current when they differ. A form that lays
+  // itself out (the failure box) does that afresh instead.
+  virtual void ChangeDensity(int pixels_per_inch);
+
+  // What the window shows, for inspection.
+  const graphics::Canvas& Canvas() const { return canvas_; }
+  graphics::Rect DirtyRect() const { return dirty_; }
+  void InvalidateAll();
+
+  // EventTarget.
+  platform::WindowId TargetWindowId() const override;
+  void HandleEvent(const platform::Event& event) override;
+  void PaintIfDirty() override;
+
+  // Moves the focus to `control` (null: to none), which must be able to take it; while
+  // the window is inactive the choice is only remembered.
+  void SetFocusedControl(TControl* control, FocusReason reason);
+  // The control the mouse is held for, if any.
+  TControl* CaptureControl() const { return capture_; }
+
+  // ControlHost.
+  void InvalidateRect(const graphics::Rect& r) override;
+  // The control with the keyboard focus; none while the window isn't active.
+  TControl* FocusedControl() const override { return active_ ? focus_ : nullptr; }
+  void ReleaseCapture(TControl& control) override;
+  TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) override;
+  void StopTimer(TimerId id) override;
+  platform::Platform& Platform() override;
+  const graphics::Font& Font() const override;
+
+  // The control that has or had the focus and gets it back on activation.
+  TControl* ActiveControl() const { return focus_; }
+
+ protected:
+  // What the form makes of a key that the focused control left unused (or that came with
+  // no control focused); returns whether it used it. The form's own: Tab and Shift+Tab
+  // and the arrow keys move the focus, Alt+F4 closes the window.
+  virtual bool DialogKey(const KeyEvent& key);
+  // Fills `area` beneath the controls; the form's colour unless a form says otherwise.
+  virtual void PaintBackground(graphics::Canvas& canvas, const graphics::Rect& area);
+  // Records the density the sizes are at, for a form that scaled itself.
+  void SetCurrentPixelsPerInch(int pixels_per_inch) { pixels_per_inch_ = pixels_per_inch; }
+
+ private:
+  // Deactivates the form and lets its window go; the next Show makes a new one.
+  void DestroyWindowHandle();
+  // The popup parent when it is on the screen, which is when this form stands over it.
+  TCustomForm* ShownPopupParent() const;
+  void HandleMouseDown(const platform::Event& event);
+  void HandleMouseUp(const platform::Event& event);
+  void HandleMouseMove(const platform::Event& event);
+  void HandleMouseLeave();
+  void HandleKeyDown(const platform::Event& event);
+  void HandleResize(int width, int height);
+  // Points the canvas at the window's own pixels where the window keeps some, or gives
+  // it pixels of its own the size of the inner area otherwise; marks all of it for
+  // painting when its pixels have moved.
+  void PrepareCanvas();
+  // After PrepareCanvas failed: the canvas draws into pixels of its own, no larger than
+  // the last size it could be drawn at, and is marked for painting whole.
+  void FallBackToOwnCanvas();
+  // Paints `area` of the canvas: the background, then each control over it. Returns the
+  // first failure of a control's painting, or null.
+  std::exception_ptr PaintArea(const graphics::Rect& area);
+  // Paints `part` as it is beneath the control at `index`: the background and the
+  // controls before it, save those marked in `failed`, which gains those that fail now.
+  void PaintBeneath(std::size_t index, const graphics::Rect& part, std::vector<bool>& failed);
+  // The topmost control under (x, y) that takes mouse input.
+  TControl* ControlAt(int x, int y) const;
+  void SetHot(TControl* control);
+  // Shows the shape that the control under the pointer (or holding the mouse) asks for.
+  void UpdateCursor(int x, int y);
+  static MouseEvent ToMouseEvent(const platform::Event& event, const TControl& control);
+
+  TApplication& application_;
+  std::string name_;
+  std::string caption_;
+  int client_width_ = 320;
+  int client_height_ = 240;
+  graphics::Color color_ = kThemeButtonFace;  // unless the description says otherwise
+  BorderStyle border_style_ = BorderStyle::kSizeable;
+  TCustomForm* popup_parent_ = nullptr;
+  int pixels_per_inch_ = 96;
+  std::string font_name_ = "Tahoma";
+  int font_height_ = -11;
+  graphics::Color font_color_ = graphics::Rgb(0, 0, 0);
+  // Made on first use: looking a face up costs time that a form being built needn't pay
+  // for every intermediate size.
+  mutable std::unique_ptr<graphics::Font> font_;
+
+  std::vector<std::unique_ptr<TControl>> controls_;
+  std::unique_ptr<platform::Window> window_;
+  graphics::Canvas canvas_;
+  graphics::Rect dirty_;
+  bool needs_present_ = false;
+  // The size of the inner area at which drawing the window failed and was reported;
+  // failures at that size go unreported until the size changes.
+  std::optional<std::pair<int, int>> undrawable_size_;
+  bool visible_ = false;
+  bool showing_modal_ = false;
+
+  bool active_ = false;
+  bool activated_before_ = false;
+  TControl* focus_ = nullptr;
+  TControl* capture_ = nullptr;
+  TControl* hot_ = nullptr;
+  std::uint8_t buttons_down_ = 0;
+  platform::Cursor cursor_ = platform::Cursor::kArrow;
+  std::set<TimerId> timers_;
+};
+
+}  // namespace ui
