@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/canvas.h"
+#include "graphics/png_image.h"
 #include "png/decoder.h"
 
 namespace {
@@ -51,11 +52,12 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return bytes;
 }
 
-const std::vector<png::Image>& Pictures() {
-  static const std::vector<png::Image> pictures = [] {
-    std::vector<png::Image> result;
+const std::vector<graphics::Bitmap>& Pictures() {
+  static const std::vector<graphics::Bitmap> pictures = [] {
+    std::vector<graphics::Bitmap> result;
     for (const Box& box : kBoxes) {
-      result.push_back(png::Decode(ReadFile(std::string(DASHBOARD_SOURCE_DIR) + "/" + box.file)));
+      result.push_back(graphics::ToBitmap(
+          png::Decode(ReadFile(std::string(DASHBOARD_SOURCE_DIR) + "/" + box.file))));
     }
     return result;
   }();
@@ -77,7 +79,7 @@ void SetCounters(benchmark::State& state, int dpi) {
 
 void BM_RepaintOurs(benchmark::State& state) {
   const int dpi = static_cast<int>(state.range(0));
-  const std::vector<png::Image>& pictures = Pictures();
+  const std::vector<graphics::Bitmap>& pictures = Pictures();
   Canvas canvas(kClientWidth * dpi / 96, kClientHeight * dpi / 96, graphics::Rgb(240, 240, 240));
   for (auto _ : state) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -104,9 +106,9 @@ struct PixmanPicture {
   pixman_op_t op;
 };
 
-PixmanPicture MakePixmanPicture(const png::Image& picture, const Rect& dest) {
+PixmanPicture MakePixmanPicture(const graphics::Bitmap& picture, const Rect& dest) {
   PixmanPicture result;
-  const bool partial = picture.transparency != png::ptmNone;
+  const bool partial = picture.transparency != graphics::Transparency::kOpaque;
   result.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
   for (std::size_t k = 0; k < result.pixels.size(); ++k) {
     const std::uint8_t* p = &picture.pixels[4 * k];  // B, G, R, A
@@ -114,9 +116,9 @@ PixmanPicture MakePixmanPicture(const png::Image& picture, const Rect& dest) {
     const auto pre = [&](std::uint32_t v) { return partial ? (v * a + 127) / 255 : v; };
     result.pixels[k] = (a << 24) | (pre(p[2]) << 16) | (pre(p[1]) << 8) | pre(p[0]);
   }
-  result.image.reset(pixman_image_create_bits(
-      partial ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, static_cast<int>(picture.width),
-      static_cast<int>(picture.height), result.pixels.data(), static_cast<int>(picture.width * 4)));
+  result.image.reset(pixman_image_create_bits(partial ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
+                                              picture.width, picture.height, result.pixels.data(),
+                                              picture.width * 4));
   pixman_transform_t transform;
   pixman_transform_init_scale(
       &transform, pixman_double_to_fixed(static_cast<double>(picture.width) / dest.Width()),
@@ -129,7 +131,7 @@ PixmanPicture MakePixmanPicture(const png::Image& picture, const Rect& dest) {
 
 void BM_RepaintPixman(benchmark::State& state) {
   const int dpi = static_cast<int>(state.range(0));
-  const std::vector<png::Image>& pictures = Pictures();
+  const std::vector<graphics::Bitmap>& pictures = Pictures();
   const int width = kClientWidth * dpi / 96;
   const int height = kClientHeight * dpi / 96;
   std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height, 0xFFF0F0F0u);
@@ -157,7 +159,7 @@ void BM_RepaintPixman(benchmark::State& state) {
 void BM_BoxOurs(benchmark::State& state) {
   const int dpi = static_cast<int>(state.range(0));
   const std::size_t i = static_cast<std::size_t>(state.range(1));
-  const png::Image& picture = Pictures()[i];
+  const graphics::Bitmap& picture = Pictures()[i];
   Canvas canvas(kClientWidth * dpi / 96, kClientHeight * dpi / 96, graphics::Rgb(240, 240, 240));
   const Rect r = Scaled(kBoxes[i].rect_96, dpi);
   for (auto _ : state) {

@@ -1,32 +1,23 @@
 #include "app/start_up.h"
 
 #include <clocale>
-#include <cstdint>
 
 #include "app/resources.h"
-#include "base/byte_order.h"
-#include "png/decoder.h"
+#include "graphics/icon_file.h"
 #include "ui/application.h"
 
 namespace app {
 
 std::vector<platform::IconImage> LoadMainIcon() {
-  // An icon file whose entries hold PNG images: a 6-byte header, 16 bytes per entry.
-  const auto ico = FindResource("MAINICON");
-  const std::size_t count = ico.size() >= 6 ? base::ReadLittleEndian16(&ico[4]) : 0;
   std::vector<platform::IconImage> images;
-  for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= ico.size(); ++i) {
-    const std::size_t entry = 6 + 16 * i;
-    const std::uint32_t size = base::ReadLittleEndian32(&ico[entry + 8]);
-    const std::uint32_t offset = base::ReadLittleEndian32(&ico[entry + 12]);
-    if (offset > ico.size() || size > ico.size() - offset) break;
-    png::Image image = png::Decode(ico.subspan(offset, size), png::PixelOrder::kBgra);
+  for (const graphics::Bitmap& bitmap : graphics::ReadIconFile(FindResource("MAINICON"))) {
     platform::IconImage icon;
-    icon.width = static_cast<int>(image.width);
-    icon.height = static_cast<int>(image.height);
-    icon.pixels.resize(static_cast<std::size_t>(icon.width) * icon.height);
-    for (std::size_t p = 0; p < icon.pixels.size(); ++p)
-      icon.pixels[p] = base::ReadLittleEndian32(&image.pixels[4 * p]);
+    icon.width = bitmap.width;
+    icon.height = bitmap.height;
+    icon.pixels.reserve(static_cast<std::size_t>(icon.width) * icon.height);
+    for (int y = 0; y < bitmap.height; ++y) {
+      for (int x = 0; x < bitmap.width; ++x) icon.pixels.push_back(bitmap.Pixel(x, y));
+    }
     images.push_back(std::move(icon));
   }
   return images;

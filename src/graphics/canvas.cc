@@ -257,26 +257,25 @@ void Canvas::FrameRoundRect(const Rect& r, int radius, Color color) {
   }
 }
 
-void Canvas::DrawImage(const png::Image& image, const Rect& dest) {
-  const std::uint32_t w = image.width;
-  const std::uint32_t h = image.height;
-  if (dest.IsEmpty() || w == 0 || h == 0) return;
-  assert(image.pixels.size() == static_cast<std::size_t>(w) * h * 4);
-  if (image.pixels.size() < static_cast<std::size_t>(w) * h * 4) return;
+void Canvas::DrawImage(const Bitmap& bitmap, const Rect& dest) {
+  if (dest.IsEmpty() || bitmap.width <= 0 || bitmap.height <= 0) return;
+  const auto w = static_cast<std::uint32_t>(bitmap.width);
+  const auto h = static_cast<std::uint32_t>(bitmap.height);
+  assert(bitmap.pixels.size() == static_cast<std::size_t>(w) * h * 4);
+  if (bitmap.pixels.size() < static_cast<std::size_t>(w) * h * 4) return;
   const Rect area = dest.Intersect(clip_);
   if (area.IsEmpty()) return;
 
   const int n = area.Width();
-  const png::TPngTransparencyMode mode = image.transparency;
-  // When the columns map one to one (a picture drawn at its own width) and its bytes are
-  // already in the canvas's order, rows are used straight from the picture.
-  const bool direct_rows =
-      w == static_cast<std::uint32_t>(dest.Width()) && image.order == png::PixelOrder::kBgra;
+  const Transparency mode = bitmap.transparency;
+  // When the columns map one to one (a picture drawn at its own width), rows are used
+  // straight from the bitmap.
+  const bool direct_rows = w == static_cast<std::uint32_t>(dest.Width());
   // All working memory is had before the first pixel changes, so a failure leaves the
   // canvas as it was.
   std::vector<std::uint32_t> column_map = AllocateWorkingMemory<std::uint32_t>(direct_rows ? 0 : n);
   std::vector<Color> stretched_row =
-      AllocateWorkingMemory<Color>(direct_rows || mode == png::ptmNone ? 0 : n);
+      AllocateWorkingMemory<Color>(direct_rows || mode == Transparency::kOpaque ? 0 : n);
 
   // The mapping is anchored at dest's corner, not at the clip's: a clipped draw shows
   // exactly the pixels the whole draw would show there.
@@ -286,7 +285,7 @@ void Canvas::DrawImage(const png::Image& image, const Rect& dest) {
     for (int k = 0; k < n; ++k, column.Next()) column_map[k] = column.Value();
   }
 
-  const std::uint8_t* pixels = image.pixels.data();
+  const std::uint8_t* pixels = bitmap.pixels.data();
   const std::size_t stride = static_cast<std::size_t>(w) * 4;
   Stepper row(area.top - dest.top, h, dest.Height());
   std::uint32_t previous_source_row = h;  // none yet
@@ -300,26 +299,25 @@ void Canvas::DrawImage(const png::Image& image, const Rect& dest) {
     if (direct_rows) {
       stretched =
           reinterpret_cast<const Color*>(source + static_cast<std::size_t>(first_column) * 4);
-    } else if (!repeated && mode != png::ptmNone) {
-      GatherRow(source, image.order, column_map.data(), n, stretched_row.data(),
-                Opacity::kKeepAlpha);
+    } else if (!repeated && mode != Transparency::kOpaque) {
+      GatherRow(source, column_map.data(), n, stretched_row.data(), Opacity::kKeepAlpha);
       stretched = stretched_row.data();
     }
     switch (mode) {
-      case png::ptmNone:
+      case Transparency::kOpaque:
         // Enlarged pictures repeat rows; the row just drawn is the same, so copy it.
         if (repeated) {
           std::memcpy(out, previous_row, static_cast<std::size_t>(n) * sizeof(Color));
         } else if (direct_rows) {
           CopyRowOpaque(out, stretched, n);
         } else {
-          GatherRow(source, image.order, column_map.data(), n, out, Opacity::kForceOpaque);
+          GatherRow(source, column_map.data(), n, out, Opacity::kForceOpaque);
         }
         break;
-      case png::ptmBit:
+      case Transparency::kMasked:
         MaskedCopyRow(out, stretched, n);
         break;
-      case png::ptmPartial:
+      case Transparency::kBlended:
         BlendRow(out, stretched, n);
         break;
     }

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/bitmap.h"
 #include "graphics/geometry.h"
-#include "png/decoder.h"
 
 namespace graphics {
 
@@ -74,11 +74,11 @@ class Canvas {
   void FillRoundRectGradient(const Rect& r, int radius, Color top, Color bottom);
   void FrameRoundRect(const Rect& r, int radius, Color color);
 
-  // Draws `image` stretched into `dest` by its transparency: ptmNone copies, ptmBit copies
-  // all but transparent pixels, ptmPartial blends over what lies beneath. Picture pixel for
-  // dest pixel (i, j) is column i*w/W and row j*h/H, cut to integers.
+  // Draws `bitmap` stretched into `dest` by its transparency: kOpaque copies, kMasked
+  // copies all but transparent pixels, kBlended blends over what lies beneath. Bitmap
+  // pixel for dest pixel (i, j) is column i*w/W and row j*h/H, cut to integers.
   // Throws base::EOutOfMemory (with the canvas untouched) if working memory can't be had.
-  void DrawImage(const png::Image& image, const Rect& dest);
+  void DrawImage(const Bitmap& bitmap, const Rect& dest);
 
   // Draws UTF-8 `text` with its baseline at `baseline_y`, starting at `x`, anti-aliased in
   // `color` (its alpha is ignored). The pen advances by Font::TextWidth of the text.

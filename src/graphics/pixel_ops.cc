@@ -25,31 +25,23 @@ inline Color LoadColor(const Color* p) {
   return c;
 }
 
-// RGBA in memory reads as 0xAABBGGRR; swapping red and blue gives 0xAARRGGBB.
-constexpr Color SwapRedBlue(Color c) {
-  return (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
-}
-
-template <bool kSwap, bool kOpaque>
+template <bool kOpaque>
 void GatherRowT(const std::uint8_t* src_row, const std::uint32_t* map, int n, Color* out) {
   int k = 0;
 #ifdef __SSE2__
-  if constexpr (!kSwap) {
-    // Four independent loads per store keep the loads in flight together.
-    const __m128i alpha = _mm_set1_epi32(kOpaque ? static_cast<int>(kAlphaMask) : 0);
-    for (; k + 4 <= n; k += 4) {
-      const __m128i v = _mm_set_epi32(
-          static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 3]) * 4)),
-          static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 2]) * 4)),
-          static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 1]) * 4)),
-          static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k]) * 4)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(v, alpha));
-    }
+  // Four independent loads per store keep the loads in flight together.
+  const __m128i alpha = _mm_set1_epi32(kOpaque ? static_cast<int>(kAlphaMask) : 0);
+  for (; k + 4 <= n; k += 4) {
+    const __m128i v = _mm_set_epi32(
+        static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 3]) * 4)),
+        static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 2]) * 4)),
+        static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 1]) * 4)),
+        static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k]) * 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(v, alpha));
   }
 #endif
   for (; k < n; ++k) {
     Color c = LoadPixel(src_row + static_cast<std::size_t>(map[k]) * 4);
-    if constexpr (kSwap) c = SwapRedBlue(c);
     if constexpr (kOpaque) c |= kAlphaMask;
     out[k] = c;
   }
@@ -74,17 +66,10 @@ inline __m128i BlendWide(__m128i d, __m128i s) {
 
 }  // namespace
 
-void GatherRow(const std::uint8_t* src_row, png::PixelOrder order, const std::uint32_t* map, int n,
-               Color* out, Opacity opacity) {
-  const bool swap = order == png::PixelOrder::kRgba;
-  const bool opaque = opacity == Opacity::kForceOpaque;
-  if (swap) {
-    opaque ? GatherRowT<true, true>(src_row, map, n, out)
-           : GatherRowT<true, false>(src_row, map, n, out);
-  } else {
-    opaque ? GatherRowT<false, true>(src_row, map, n, out)
-           : GatherRowT<false, false>(src_row, map, n, out);
-  }
+void GatherRow(const std::uint8_t* src_row, const std::uint32_t* map, int n, Color* out,
+               Opacity opacity) {
+  opacity == Opacity::kForceOpaque ? GatherRowT<true>(src_row, map, n, out)
+                                   : GatherRowT<false>(src_row, map, n, out);
 }
 
 void BlendRowScalar(Color* dst, const Color* src, int n) {

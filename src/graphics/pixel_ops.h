@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "graphics/geometry.h"
-#include "png/decoder.h"
 
 namespace graphics {
 
@@ -30,14 +29,14 @@ constexpr Color BlendPixel(Color dst, Color src) {
              BlendChannel(BlueOf(dst), BlueOf(src), a));
 }
 
-// out[k] = the pixel at index map[k] of `src_row`, a row of 4-byte pixels in `order`,
-// converted to 0xAARRGGBB. With `opaque` the alpha of every result is forced to 255.
+// out[k] = the pixel at index map[k] of `src_row`, a row of a bitmap's pixel bytes. With
+// kForceOpaque the alpha of every result is forced to 255.
 enum class Opacity : std::uint8_t { kKeepAlpha, kForceOpaque };
-void GatherRow(const std::uint8_t* src_row, png::PixelOrder order, const std::uint32_t* map, int n,
-               Color* out, Opacity opacity);
+void GatherRow(const std::uint8_t* src_row, const std::uint32_t* map, int n, Color* out,
+               Opacity opacity);
 
-// In the row operations below `src` may point into a picture's pixel bytes (BGRA order,
-// 0xAARRGGBB as little-endian words); it is read without regard to alignment.
+// In the row operations below `src` may point into a bitmap's pixel bytes; it is read
+// without regard to alignment.
 
 // dst[k] = src[k] made opaque.
 void CopyRowOpaque(Color* dst, const Color* src, int n);

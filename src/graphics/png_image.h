@@ -2,29 +2,35 @@
 
 #include <string>
 
+#include "graphics/bitmap.h"
 #include "graphics/graphic.h"
 #include "png/decoder.h"
 
 namespace graphics {
 
-// The PNG picture kind.
+// The PNG picture kind. The reader's picture becomes a bitmap once, as it is loaded.
 class TPngImage final : public TGraphic {
  public:
-  int Width() const override { return static_cast<int>(image_.width); }
-  int Height() const override { return static_cast<int>(image_.height); }
-  bool Empty() const override { return image_.pixels.empty(); }
+  int Width() const override { return bitmap_.width; }
+  int Height() const override { return bitmap_.height; }
+  bool Empty() const override { return bitmap_.Empty(); }
   void LoadFromStream(png::Source& source) override;
   void Draw(Canvas& canvas, const Rect& dest) const override;
   std::string ClassName() const override { return "TPngImage"; }
 
-  png::TPngTransparencyMode TransparencyMode() const { return image_.transparency; }
-  const png::Image& Image() const { return image_; }
+  png::TPngTransparencyMode TransparencyMode() const;
+  const Bitmap& AsBitmap() const { return bitmap_; }
 
  private:
-  png::Image image_;
+  Bitmap bitmap_;
 };
 
 // Registers the PNG kind under "PNG", "Portable Network Graphics". Idempotent.
 void RegisterPngFormat();
+
+// The reader's picture as a bitmap. Its pixel memory is taken over, not copied, and put
+// in the canvas's byte order when the reader was asked for another; its transparency mode
+// becomes the bitmap's (ptmNone kOpaque, ptmBit kMasked, ptmPartial kBlended).
+Bitmap ToBitmap(png::Image image);
 
 }  // namespace graphics

@@ -105,12 +105,13 @@ TEST_F(MainWindowTest, TabUpAndAClickShowTheVehicle) {
   // The box shows the vehicle over the scene in the presented frame.
   const auto& state = platform_->WindowState(window);
   ASSERT_EQ(state.frame_width, 728);
-  const auto& image = static_cast<const graphics::TPngImage*>(Form2->Image3->Picture->Graphic())->Image();
+  const graphics::Bitmap& vehicle =
+      static_cast<const graphics::TPngImage*>(Form2->Image3->Picture->Graphic())->AsBitmap();
   // The centre pixel of the vehicle is opaque: the frame shows its colour there.
-  const std::size_t cx = 72, cy = 44;
-  const std::uint8_t* p = image.pixels.data() + (cy * image.width + cx) * 4;
-  ASSERT_EQ(p[3], 255);
-  EXPECT_EQ(state.frame[(96 + cy) * 728 + 264 + cx], graphics::Rgb(p[2], p[1], p[0]));
+  const int cx = 72, cy = 44;
+  const graphics::Color centre = vehicle.Pixel(cx, cy);
+  ASSERT_EQ(centre >> 24, 255u);
+  EXPECT_EQ(state.frame[(96 + cy) * 728 + 264 + cx], centre);
 }
 
 TEST_F(MainWindowTest, AFailedPressIsReportedInABoxTitledByTheExecutable) {

@@ -7,43 +7,34 @@
 
 #include "graphics/canvas.h"
 
-namespace png {
+namespace graphics {
 
 // Test listings show the mode by name rather than as the raw byte it is stored in.
-void PrintTo(TPngTransparencyMode mode, std::ostream* out) {
-  static const char* const kNames[] = {"ptmNone", "ptmBit", "ptmPartial"};
-  *out << kNames[mode];
+const char* TransparencyName(Transparency mode) {
+  static const char* const kNames[] = {"Opaque", "Masked", "Blended"};
+  return kNames[static_cast<int>(mode)];
 }
+void PrintTo(Transparency mode, std::ostream* out) { *out << TransparencyName(mode); }
 
-}  // namespace png
-
-namespace graphics {
 namespace {
 
-using png::ptmBit;
-using png::ptmNone;
-using png::ptmPartial;
+constexpr Transparency kOpaque = Transparency::kOpaque;
+constexpr Transparency kMasked = Transparency::kMasked;
+constexpr Transparency kBlended = Transparency::kBlended;
 
-// A picture given pixel by pixel as 0xAARRGGBB, stored as the reader stores it.
-png::Image MakeImage(std::uint32_t w, std::uint32_t h, png::TPngTransparencyMode mode,
-                     const std::function<Color(std::uint32_t, std::uint32_t)>& pixel,
-                     png::PixelOrder order = png::PixelOrder::kBgra) {
-  png::Image image;
-  image.width = w;
-  image.height = h;
+// A bitmap given pixel by pixel as 0xAARRGGBB.
+Bitmap MakeImage(std::uint32_t w, std::uint32_t h, Transparency mode,
+                 const std::function<Color(std::uint32_t, std::uint32_t)>& pixel) {
+  Bitmap image;
+  image.width = static_cast<int>(w);
+  image.height = static_cast<int>(h);
   image.transparency = mode;
-  image.order = order;
   image.pixels.reserve(static_cast<std::size_t>(w) * h * 4);
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::uint32_t x = 0; x < w; ++x) {
       const Color c = pixel(x, y);
-      const std::uint8_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
       const std::uint8_t a = static_cast<std::uint8_t>(c >> 24);
-      if (order == png::PixelOrder::kBgra) {
-        image.pixels.insert(image.pixels.end(), {b, g, r, a});
-      } else {
-        image.pixels.insert(image.pixels.end(), {r, g, b, a});
-      }
+      image.pixels.insert(image.pixels.end(), {BlueOf(c), GreenOf(c), RedOf(c), a});
     }
   }
   return image;
@@ -57,7 +48,7 @@ Color CoordinateColor(std::uint32_t x, std::uint32_t y) {
 std::uint32_t ColumnOf(Color c) { return RedOf(c) | ((BlueOf(c) >> 4) << 8); }
 std::uint32_t RowOf(Color c) { return GreenOf(c) | ((BlueOf(c) & 0xF) << 8); }
 
-png::Image CoordinateImage(std::uint32_t w, std::uint32_t h, png::TPngTransparencyMode mode) {
+Bitmap CoordinateImage(std::uint32_t w, std::uint32_t h, Transparency mode) {
   return MakeImage(w, h, mode, CoordinateColor);
 }
 
@@ -85,12 +76,12 @@ TEST(DrawImageTest, SameSizeDrawsPixelForPixelInEveryMode) {
     const std::uint32_t v = (x * 31 + y * 17) % 7;
     return v == 0 ? 0 : v == 1 ? 255 : (x * 13 + y * 3) % 256;
   };
-  for (auto mode : {ptmNone, ptmBit, ptmPartial}) {
-    SCOPED_TRACE(mode);
-    const png::Image image = MakeImage(145, 89, mode, [&](std::uint32_t x, std::uint32_t y) {
+  for (auto mode : {kOpaque, kMasked, kBlended}) {
+    SCOPED_TRACE(TransparencyName(mode));
+    const Bitmap image = MakeImage(145, 89, mode, [&](std::uint32_t x, std::uint32_t y) {
       std::uint32_t a = alpha_at(x, y);
-      if (mode == ptmNone) a = 255;
-      if (mode == ptmBit) a = a == 0 ? 0 : 255;
+      if (mode == kOpaque) a = 255;
+      if (mode == kMasked) a = a == 0 ? 0 : 255;
       return (a << 24) | (CoordinateColor(x, y) & 0xFFFFFF);
     });
     Canvas canvas(160, 100);
@@ -103,9 +94,9 @@ TEST(DrawImageTest, SameSizeDrawsPixelForPixelInEveryMode) {
         if (dest.Contains(x, y)) {
           const std::uint32_t px = x - dest.left, py = y - dest.top;
           const Color s = CoordinateColor(px, py);
-          const std::uint32_t a = mode == ptmNone  ? 255
-                                  : mode == ptmBit ? (alpha_at(px, py) ? 255 : 0)
-                                                   : alpha_at(px, py);
+          const std::uint32_t a = mode == kOpaque   ? 255
+                                  : mode == kMasked ? (alpha_at(px, py) ? 255 : 0)
+                                                    : alpha_at(px, py);
           expected = Rgb(Stated(RedOf(under), RedOf(s), a), Stated(GreenOf(under), GreenOf(s), a),
                          Stated(BlueOf(under), BlueOf(s), a));
         }
@@ -116,7 +107,7 @@ TEST(DrawImageTest, SameSizeDrawsPixelForPixelInEveryMode) {
 }
 
 TEST(DrawImageTest, AlphaZeroFullAndHalfOverBlack) {
-  const png::Image image = MakeImage(3, 1, ptmPartial, [](std::uint32_t x, std::uint32_t) {
+  const Bitmap image = MakeImage(3, 1, kBlended, [](std::uint32_t x, std::uint32_t) {
     const Color alphas[] = {0x00u, 0xFFu, 0x80u};
     return (alphas[x] << 24) | 0xFFFFFFu;
   });
@@ -128,7 +119,7 @@ TEST(DrawImageTest, AlphaZeroFullAndHalfOverBlack) {
 }
 
 TEST(DrawImageTest, Width300Into145ColumnsCutsTheQuotient) {
-  const png::Image image = CoordinateImage(300, 2, ptmPartial);
+  const Bitmap image = CoordinateImage(300, 2, kBlended);
   Canvas canvas(145, 2);
   canvas.DrawImage(image, Rect::FromSize(0, 0, 145, 2));
   EXPECT_EQ(ColumnOf(canvas.Pixel(0, 0)), 0u);
@@ -150,21 +141,20 @@ void PrintTo(const StretchCase& c, std::ostream* out) {
 }
 
 std::string MappingCaseName(
-    const ::testing::TestParamInfo<std::tuple<StretchCase, png::TPngTransparencyMode>>& info) {
+    const ::testing::TestParamInfo<std::tuple<StretchCase, Transparency>>& info) {
   const StretchCase& c = std::get<0>(info.param);
-  static const char* const kModes[] = {"ptmNone", "ptmBit", "ptmPartial"};
   return std::to_string(c.w) + "x" + std::to_string(c.h) + "_into_" + std::to_string(c.big_w) +
-         "x" + std::to_string(c.big_h) + "_" + kModes[std::get<1>(info.param)];
+         "x" + std::to_string(c.big_h) + "_" + TransparencyName(std::get<1>(info.param));
 }
 
 class DrawImageMappingTest
-    : public ::testing::TestWithParam<std::tuple<StretchCase, png::TPngTransparencyMode>> {};
+    : public ::testing::TestWithParam<std::tuple<StretchCase, Transparency>> {};
 
 // Every canvas pixel of the box takes picture column i*w/W and row j*h/H, whether the
 // picture is enlarged, shrunk or both, and in every mode (opaque pixels throughout).
 TEST_P(DrawImageMappingTest, EveryPixelTakesTheStatedPicturePixel) {
   const auto [c, mode] = GetParam();
-  const png::Image image = CoordinateImage(c.w, c.h, mode);
+  const Bitmap image = CoordinateImage(c.w, c.h, mode);
   const Rect dest = Rect::FromSize(3, 2, c.big_w, c.big_h);
   Canvas canvas(dest.right + 3, dest.bottom + 2);
   PaintBackground(canvas);
@@ -194,26 +184,26 @@ INSTANTIATE_TEST_SUITE_P(
                                          StretchCase{2, 9, 11, 3}, StretchCase{4000, 1, 3, 1},
                                          StretchCase{5, 40, 5, 7},  // columns one to one
                                          StretchCase{6, 3, 6, 10}),
-                       ::testing::Values(ptmNone, ptmBit, ptmPartial)),
+                       ::testing::Values(kOpaque, kMasked, kBlended)),
     MappingCaseName);
 
 TEST(DrawImageTest, ClipLimitsTheDrawingWithoutShiftingTheMapping) {
   const Rect dest = Rect::FromSize(4, 3, 23, 17);
   const Rect clips[] = {Rect::FromSize(9, 6, 5, 7), Rect::FromSize(0, 0, 6, 40),
                         Rect::FromSize(20, 15, 30, 30), Rect::FromSize(11, 0, 1, 40)};
-  for (auto mode : {ptmNone, ptmBit, ptmPartial}) {
+  for (auto mode : {kOpaque, kMasked, kBlended}) {
     // Enlarged, shrunk, and at the box's own size (whose rows are used as they are).
     for (const auto& [w, h] : {std::pair{7u, 5u}, std::pair{61u, 40u}, std::pair{23u, 17u}}) {
-      const png::Image image = MakeImage(w, h, mode, [&](std::uint32_t x, std::uint32_t y) {
-        const std::uint32_t a = mode == ptmNone ? 255 : (x + y) % 3 == 0 ? 0 : 200;
+      const Bitmap image = MakeImage(w, h, mode, [&](std::uint32_t x, std::uint32_t y) {
+        const std::uint32_t a = mode == kOpaque ? 255 : (x + y) % 3 == 0 ? 0 : 200;
         return (a << 24) | (CoordinateColor(x, y) & 0xFFFFFF);
       });
       Canvas whole(40, 30);
       PaintBackground(whole);
       whole.DrawImage(image, dest);
       for (const Rect& clip : clips) {
-        SCOPED_TRACE(::testing::Message() << "mode " << mode << " picture " << w << "x" << h
-                                          << " clip " << clip.left << "," << clip.top);
+        SCOPED_TRACE(::testing::Message() << "mode " << TransparencyName(mode) << " picture " << w
+                                          << "x" << h << " clip " << clip.left << "," << clip.top);
         Canvas clipped(40, 30);
         PaintBackground(clipped);
         {
@@ -232,7 +222,7 @@ TEST(DrawImageTest, ClipLimitsTheDrawingWithoutShiftingTheMapping) {
 }
 
 TEST(DrawImageTest, BoxReachingPastTheCanvasKeepsItsAnchor) {
-  const png::Image image = CoordinateImage(50, 40, ptmNone);
+  const Bitmap image = CoordinateImage(50, 40, kOpaque);
   Canvas canvas(20, 20);
   const Rect dest{-30, -25, 70, 75};  // 100 x 100, most of it off the canvas
   canvas.DrawImage(image, dest);
@@ -245,7 +235,7 @@ TEST(DrawImageTest, BoxReachingPastTheCanvasKeepsItsAnchor) {
 }
 
 TEST(DrawImageTest, EmptyBoxOrPictureDrawsNothing) {
-  const png::Image image = CoordinateImage(4, 4, ptmNone);
+  const Bitmap image = CoordinateImage(4, 4, kOpaque);
   const Rect empties[] = {Rect::FromSize(2, 2, 0, 5), Rect::FromSize(2, 2, 5, 0), Rect{6, 6, 2, 2},
                           Rect::FromSize(30, 30, 5, 5)};
   for (const Rect& dest : empties) {
@@ -258,13 +248,14 @@ TEST(DrawImageTest, EmptyBoxOrPictureDrawsNothing) {
   }
   Canvas canvas(10, 10);
   PaintBackground(canvas);
-  canvas.DrawImage(png::Image{}, Rect::FromSize(0, 0, 10, 10));
+  canvas.DrawImage(Bitmap{}, Rect::FromSize(0, 0, 10, 10));
   EXPECT_EQ(canvas.Pixel(5, 5), Background(5, 5));
 }
 
 TEST(DrawImageTest, TransparentColourOfBitPictureKeepsWhatLiesBeneath) {
-  // The reader hands ptmBit pictures over with alpha 0 for the transparent colour.
-  const png::Image image = MakeImage(2, 2, ptmBit, [](std::uint32_t x, std::uint32_t y) {
+  // A masked bitmap carries alpha 0 for the transparent colour, as the reader hands ptmBit
+  // pictures over.
+  const Bitmap image = MakeImage(2, 2, kMasked, [](std::uint32_t x, std::uint32_t y) {
     return x == y ? 0x00FF00FFu : 0xFF0000FFu;
   });
   Canvas canvas(4, 4, Rgb(9, 9, 9));
@@ -275,29 +266,10 @@ TEST(DrawImageTest, TransparentColourOfBitPictureKeepsWhatLiesBeneath) {
   EXPECT_EQ(canvas.Pixel(0, 2), Rgb(0, 0, 255));
 }
 
-TEST(DrawImageTest, RgbaOrderDrawsTheSameColours) {
-  const auto pixel = [](std::uint32_t x, std::uint32_t y) {
-    return ((x * 60 + y * 10) << 24) | (CoordinateColor(x, y) & 0xFFFFFF);
-  };
-  for (auto mode : {ptmNone, ptmBit, ptmPartial}) {
-    for (int width : {9, 4}) {  // stretched, and at the picture's own width
-      Canvas bgra(9, 7, Rgb(40, 80, 120));
-      Canvas rgba(9, 7, Rgb(40, 80, 120));
-      bgra.DrawImage(MakeImage(4, 3, mode, pixel), Rect::FromSize(0, 0, width, 7));
-      rgba.DrawImage(MakeImage(4, 3, mode, pixel, png::PixelOrder::kRgba),
-                     Rect::FromSize(0, 0, width, 7));
-      for (int y = 0; y < 7; ++y) {
-        for (int x = 0; x < 9; ++x) ASSERT_EQ(rgba.Pixel(x, y), bgra.Pixel(x, y));
-      }
-      EXPECT_NE(bgra.Pixel(width - 1, 6), Rgb(40, 80, 120));  // something was drawn
-    }
-  }
-}
-
 TEST(DrawImageTest, OpaquePicturesLeaveTheCanvasOpaque) {
-  // A ptmNone picture whose pixels carry a stray alpha still draws opaque pixels.
-  const png::Image image =
-      MakeImage(2, 1, ptmNone, [](std::uint32_t, std::uint32_t) { return 0x10203040u; });
+  // An opaque bitmap whose pixels carry a stray alpha still draws opaque pixels.
+  const Bitmap image =
+      MakeImage(2, 1, kOpaque, [](std::uint32_t, std::uint32_t) { return 0x10203040u; });
   Canvas canvas(2, 1);
   canvas.DrawImage(image, Rect::FromSize(0, 0, 2, 1));
   EXPECT_EQ(canvas.Pixel(0, 0), 0xFF203040u);

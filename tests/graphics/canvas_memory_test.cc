@@ -32,17 +32,17 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace graphics {
 namespace {
 
-png::Image HalfTransparentPicture() {
-  png::Image image;
+Bitmap HalfTransparentPicture() {
+  Bitmap image;
   image.width = 3;
   image.height = 2;
-  image.transparency = png::ptmPartial;
+  image.transparency = Transparency::kBlended;
   for (int i = 0; i < 6; ++i) image.pixels.insert(image.pixels.end(), {200, 100, 50, 128});
   return image;
 }
 
 TEST(CanvasMemoryTest, DrawingThatCantGetItsMemoryLeavesTheCanvasUntouched) {
-  const png::Image image = HalfTransparentPicture();
+  const Bitmap image = HalfTransparentPicture();
   // The draw needs a column map and a row of stretched pixels; either may fail.
   for (int failing = 0; failing < 2; ++failing) {
     Canvas canvas(8, 8, Rgb(1, 2, 3));

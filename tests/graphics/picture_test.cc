@@ -1,3 +1,5 @@
+#include "graphics/picture.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +17,6 @@
 #include "base/progress.h"
 #include "graphics/errors.h"
 #include "graphics/graphic_registry.h"
-#include "graphics/picture.h"
 #include "graphics/png_image.h"
 #include "png_fixture.h"
 #include "support/png_builder.h"
@@ -287,11 +288,11 @@ TEST_F(PictureTest, FailuresKeepThePictureAndGiveNoNotice) {
   Write("yellowcar.png", good);
   picture_.LoadFromFile("yellowcar.png");
   const TGraphic* first = picture_.Graphic();
-  const std::vector<std::uint8_t> pixels = Png()->Image().pixels;
+  const std::vector<std::uint8_t> pixels = Png()->AsBitmap().pixels;
 
   const auto expect_unchanged = [&] {
     EXPECT_EQ(picture_.Graphic(), first);
-    EXPECT_EQ(Png()->Image().pixels, pixels);
+    EXPECT_EQ(Png()->AsBitmap().pixels, pixels);
     EXPECT_EQ(changes_, 1);
   };
   ASSERT_EQ(unlink("yellowcar.png"), 0);
@@ -349,7 +350,7 @@ TEST_F(PictureTest, LoadEndedFromAProgressReportKeepsThePictureAndClosesTheFile)
   Write("small.png", graphics_test::SolidRgbaPng(6, 3, 0x80402010));
   picture_.LoadFromFile("small.png");
   const TGraphic* first = picture_.Graphic();
-  const std::vector<std::uint8_t> pixels = Png()->Image().pixels;
+  const std::vector<std::uint8_t> pixels = Png()->AsBitmap().pixels;
   // 2048 x 2048 grey pixels, a small file that decodes to 16 MiB.
   const png_builder::Bytes rows(std::size_t{2049} * 2048, 0);
   png_builder::WriteFile(dir_ + "/big.png", png_builder::PngBuilder()
@@ -366,7 +367,7 @@ TEST_F(PictureTest, LoadEndedFromAProgressReportKeepsThePictureAndClosesTheFile)
     EXPECT_THROW(picture_.LoadFromFile("big.png"), base::EAbort) << stop_at;
     EXPECT_EQ(observer.Reports(), stop_at);
     EXPECT_EQ(picture_.Graphic(), first);
-    EXPECT_EQ(Png()->Image().pixels, pixels);
+    EXPECT_EQ(Png()->AsBitmap().pixels, pixels);
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(OpenDescriptors(), descriptors) << stop_at;
   }

@@ -96,19 +96,19 @@ INSTANTIATE_TEST_SUITE_P(Implementations, MaskedCopyRowTest,
                          ::testing::Values(&MaskedCopyRow, &MaskedCopyRowScalar),
                          [](const auto& info) { return info.index == 0 ? "Vector" : "Scalar"; });
 
-TEST(GatherRowTest, ReadsBothByteOrdersAndForcesOpacityOnRequest) {
-  // Two pixels: B, G, R, A in BGRA order = 0x80112233 as 0xAARRGGBB; the same bytes
-  // read as RGBA mean red 0x33, blue 0x11.
+TEST(GatherRowTest, ReadsTheMappedPixelsAndForcesOpacityOnRequest) {
+  // Two pixels in the canvas's byte order: B, G, R, A = 0x80112233 as 0xAARRGGBB, and a
+  // transparent black. Six of them gathered take the vector path and the rest after it.
   const std::uint8_t row[] = {0x33, 0x22, 0x11, 0x80, 0x00, 0x00, 0x00, 0x00};
-  const std::uint32_t map[] = {0, 1, 0};
-  Color out[3];
-  GatherRow(row, png::PixelOrder::kBgra, map, 3, out, Opacity::kKeepAlpha);
-  EXPECT_EQ(out[0], 0x80112233u);
-  EXPECT_EQ(out[1], 0x00000000u);
-  EXPECT_EQ(out[2], 0x80112233u);
-  GatherRow(row, png::PixelOrder::kRgba, map, 3, out, Opacity::kForceOpaque);
-  EXPECT_EQ(out[0], 0xFF332211u);
-  EXPECT_EQ(out[1], 0xFF000000u);
+  const std::uint32_t map[] = {0, 1, 0, 1, 1, 0};
+  for (const Opacity opacity : {Opacity::kKeepAlpha, Opacity::kForceOpaque}) {
+    const Color alpha = opacity == Opacity::kForceOpaque ? 0xFF000000u : 0u;
+    Color out[6];
+    GatherRow(row, map, 6, out, opacity);
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(out[k], (map[k] == 0 ? 0x80112233u : 0u) | alpha) << k;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <utility>
+
 #include "graphics/canvas.h"
 #include "png_fixture.h"
 
@@ -10,6 +14,31 @@ namespace {
 
 using graphics_test::Bytes;
 namespace fx = graphics_test;
+
+// A picture as the reader hands it over, given pixel by pixel as 0xAARRGGBB and stored in
+// `order`.
+png::Image ReaderPicture(std::uint32_t w, std::uint32_t h, png::TPngTransparencyMode mode,
+                         png::PixelOrder order,
+                         const std::function<Color(std::uint32_t, std::uint32_t)>& pixel) {
+  png::Image image;
+  image.width = w;
+  image.height = h;
+  image.transparency = mode;
+  image.order = order;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const Color c = pixel(x, y);
+      const std::uint8_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+      const std::uint8_t a = static_cast<std::uint8_t>(c >> 24);
+      if (order == png::PixelOrder::kBgra) {
+        image.pixels.insert(image.pixels.end(), {b, g, r, a});
+      } else {
+        image.pixels.insert(image.pixels.end(), {r, g, b, a});
+      }
+    }
+  }
+  return image;
+}
 
 TPngImage Read(const Bytes& file) {
   TPngImage image;
@@ -75,6 +104,51 @@ TEST(PngImageTest, FailedReadKeepsThePreviousPicture) {
   EXPECT_EQ(image.Width(), 3);
   EXPECT_EQ(image.Height(), 2);
   EXPECT_FALSE(image.Empty());
+}
+
+TEST(PngImageTest, TheReadersPictureBecomesABitmapWithoutACopy) {
+  const struct {
+    png::TPngTransparencyMode mode;
+    Transparency transparency;
+  } cases[] = {
+      {png::ptmNone, Transparency::kOpaque},
+      {png::ptmBit, Transparency::kMasked},
+      {png::ptmPartial, Transparency::kBlended},
+  };
+  for (const auto& c : cases) {
+    for (const png::PixelOrder order : {png::PixelOrder::kBgra, png::PixelOrder::kRgba}) {
+      png::Image picture = ReaderPicture(
+          2, 1, c.mode, order, [](std::uint32_t x, std::uint32_t) { return 0x80102030u + x; });
+      const std::uint8_t* memory = picture.pixels.data();
+      const Bitmap bitmap = ToBitmap(std::move(picture));
+      EXPECT_EQ(bitmap.transparency, c.transparency) << c.mode;
+      EXPECT_EQ(bitmap.width, 2);
+      EXPECT_EQ(bitmap.height, 1);
+      EXPECT_EQ(bitmap.Pixel(0, 0), 0x80102030u);
+      EXPECT_EQ(bitmap.Pixel(1, 0), 0x80102031u);
+      EXPECT_EQ(bitmap.pixels.data(), memory) << "the reader's memory is taken over";
+    }
+  }
+}
+
+TEST(DrawImageTest, RgbaOrderDrawsTheSameColours) {
+  const auto pixel = [](std::uint32_t x, std::uint32_t y) {
+    return ((x * 60 + y * 10) << 24) | ((x * 40) << 16) | ((y * 70) << 8) | (x ^ y);
+  };
+  for (auto mode : {png::ptmNone, png::ptmBit, png::ptmPartial}) {
+    for (int width : {9, 4}) {  // stretched, and at the picture's own width
+      Canvas bgra(9, 7, Rgb(40, 80, 120));
+      Canvas rgba(9, 7, Rgb(40, 80, 120));
+      bgra.DrawImage(ToBitmap(ReaderPicture(4, 3, mode, png::PixelOrder::kBgra, pixel)),
+                     Rect::FromSize(0, 0, width, 7));
+      rgba.DrawImage(ToBitmap(ReaderPicture(4, 3, mode, png::PixelOrder::kRgba, pixel)),
+                     Rect::FromSize(0, 0, width, 7));
+      for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 9; ++x) ASSERT_EQ(rgba.Pixel(x, y), bgra.Pixel(x, y));
+      }
+      EXPECT_NE(bgra.Pixel(width - 1, 6), Rgb(40, 80, 120));  // something was drawn
+    }
+  }
 }
 
 }  // namespace
