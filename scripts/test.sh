@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything with warnings as errors, runs every
-# unit and end-to-end test, then fuzzes the PNG reader over its corpus and for a minute.
+# unit, end-to-end and installation test, runs the unit tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then fuzzes the PNG reader over its corpus and for a
+# minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,5 +11,13 @@ scripts/install-deps.sh test
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DDASHBOARD_WERROR=ON
 cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+
+# The unit tests only: the programs that the end-to-end and installation tests run are the
+# ones built above.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASHBOARD_WERROR=ON \
+  -DDASHBOARD_SANITIZE=ON
+cmake --build build-sanitize -j"$(nproc)"
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
+  ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E '^(e2e|install)\.'
 
 fuzz/run.sh "${FUZZ_SECONDS:-60}"
