@@ -122,7 +122,7 @@ void TApplication::Dispatch(const Event& event) {
     Terminate();
     return;
   }
-  EventTarget* target = FindWindow(event.window);
+  TCustomForm* target = FindWindow(event.window);
   if (target == nullptr) return;
   if (modal_form_ != nullptr && target != modal_form_ && !PassesModalForm(event.type)) {
     // A click on a window behind the modal form brings it forward, so that the user sees
@@ -138,26 +138,26 @@ void TApplication::Dispatch(const Event& event) {
 void TApplication::PaintWindows() {
   // By index: a window may come or go while another paints.
   for (std::size_t i = 0; i < windows_.size(); ++i) {
-    EventTarget* window = windows_[i];
+    TCustomForm* window = windows_[i];
     Guarded([&] { window->PaintIfDirty(); });
   }
 }
 
-EventTarget* TApplication::FindWindow(platform::WindowId id) const {
+TCustomForm* TApplication::FindWindow(platform::WindowId id) const {
   if (id == 0) return nullptr;
-  for (EventTarget* window : windows_) {
+  for (TCustomForm* window : windows_) {
     if (window->TargetWindowId() == id) return window;
   }
   return nullptr;
 }
 
-void TApplication::AddWindow(EventTarget* window) {
+void TApplication::AddWindow(TCustomForm* window) {
   if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) {
     windows_.push_back(window);
   }
 }
 
-void TApplication::RemoveWindow(EventTarget* window) {
+void TApplication::RemoveWindow(TCustomForm* window) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
 }
 

@@ -12,7 +12,6 @@
 #include "base/progress.h"
 #include "platform/platform.h"
 #include "ui/control.h"
-#include "ui/event_target.h"
 #include "ui/form.h"
 
 namespace ui {
@@ -107,9 +106,9 @@ class TApplication : private base::ProgressObserver {
   platform::Platform& Platform();
   platform::Platform* PlatformOrNull() const { return platform_.get(); }
 
-  // Top-level windows register here to receive their events.
-  void AddWindow(EventTarget* window);
-  void RemoveWindow(EventTarget* window);
+  // Forms register here while they have a window, to receive its events.
+  void AddWindow(TCustomForm* window);
+  void RemoveWindow(TCustomForm* window);
 
   // Runs the loop until `form`, shown modally, is closed or the application terminates.
   // Meanwhile the other windows repaint and follow changes of size and density but take
@@ -137,7 +136,7 @@ class TApplication : private base::ProgressObserver {
   void Dispatch(const platform::Event& event);
   void RunDueTimers();
   void PaintWindows();
-  EventTarget* FindWindow(platform::WindowId id) const;
+  TCustomForm* FindWindow(platform::WindowId id) const;
   TForm* ActiveForm() const;
 
   // Declared first so that it is destroyed last: windows need it to the end.
@@ -146,7 +145,7 @@ class TApplication : private base::ProgressObserver {
   std::vector<platform::IconImage> icon_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
-  std::vector<EventTarget*> windows_;
+  std::vector<TCustomForm*> windows_;
   std::vector<Timer> timers_;
   TimerId next_timer_id_ = 1;
   bool terminated_ = false;

@@ -16,7 +16,6 @@
 #include "graphics/geometry.h"
 #include "platform/platform.h"
 #include "ui/control.h"
-#include "ui/event_target.h"
 #include "ui/theme.h"
 
 namespace ui {
@@ -38,7 +37,7 @@ class TApplication;
 // Sizes are set at the density of `PixelsPerInch` (96 unless a description says
 // otherwise); before the window is first made they are scaled to the density it will
 // appear at, and again whenever the platform reports a new one.
-class TCustomForm : public TObject, public ControlHost, public EventTarget {
+class TCustomForm : public TObject, public ControlHost {
  public:
   explicit TCustomForm(TApplication& application);
   ~TCustomForm() override;
@@ -136,10 +135,13 @@ class TCustomForm : public TObject, public ControlHost, public EventTarget {
   graphics::Rect DirtyRect() const { return dirty_; }
   void InvalidateAll();
 
-  // EventTarget.
-  platform::WindowId TargetWindowId() const override;
-  void HandleEvent(const platform::Event& event) override;
-  void PaintIfDirty() override;
+  // The event loop's side: the application hands the form the events addressed to its
+  // window, and asks it to paint when the queue is empty.
+  platform::WindowId TargetWindowId() const;
+  virtual void HandleEvent(const platform::Event& event);
+  // Paints what was marked since the last paint and presents it; does nothing when
+  // nothing was marked.
+  void PaintIfDirty();
 
   // Moves the focus to `control` (null: to none), which must be able to take it; while
   // the window is inactive the choice is only remembered.
