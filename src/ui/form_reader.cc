@@ -7,13 +7,11 @@
 #include "base/ascii.h"
 #include "ui/form.h"
 #include "ui/form_parser.h"
+#include "ui/form_properties.h"
 #include "ui/form_read_error.h"
-#include "ui/property_values.h"
 
 namespace ui {
 namespace {
-
-constexpr std::int32_t kMaxClientSize = 32767;
 
 [[noreturn]] void FailAt(TextPosition at, const std::string& what) {
   throw FormReadError(what, at.line, at.column);
@@ -46,50 +44,12 @@ struct BuiltControl {
 
 }  // namespace
 
-void FormReader::SetFormProperty(const FormProperty& property) {
-  const FormValue& value = property.value;
-  const std::string& name = property.name;
-  if (base::EqualsIgnoringAsciiCase(name, "Caption")) {
-    form_.SetCaption(StringValue(value));
-  } else if (base::EqualsIgnoringAsciiCase(name, "ClientWidth")) {
-    form_.SetClientSize(IntegerValue(value, 0, kMaxClientSize), form_.ClientHeight());
-  } else if (base::EqualsIgnoringAsciiCase(name, "ClientHeight")) {
-    form_.SetClientSize(form_.ClientWidth(), IntegerValue(value, 0, kMaxClientSize));
-  } else if (base::EqualsIgnoringAsciiCase(name, "Color")) {
-    form_.SetColor(ColorValue(value));
-  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Charset")) {
-    // Text is UTF-8 throughout; the character set of the font only has to be sensible.
-    if (value.kind != FormValue::Kind::kIdentifier) IntegerValue(value, 0, 255);
-  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Color")) {
-    form_.SetFontColor(ColorValue(value));
-  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Height")) {
-    form_.SetFontHeight(IntegerValue(value, -1000, 1000));
-  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Name")) {
-    std::string font_name = StringValue(value);
-    if (font_name.empty()) FailAt(value.position, "A font name must not be empty");
-    form_.SetFontName(std::move(font_name));
-  } else if (base::EqualsIgnoringAsciiCase(name, "Font.Style")) {
-    if (value.kind != FormValue::Kind::kSet)
-      FailAt(value.position, "A set in [ ] is expected here");
-    if (!value.elements.empty()) {
-      // Our text is drawn in the face's regular style only; saying otherwise would be false.
-      FailAt(value.position, "Font styles are not supported");
-    }
-  } else if (base::EqualsIgnoringAsciiCase(name, "Left")) {
-    form_.SetPosition(IntegerValue(value), form_.Top());
-  } else if (base::EqualsIgnoringAsciiCase(name, "Top")) {
-    form_.SetPosition(form_.Left(), IntegerValue(value));
-  } else if (base::EqualsIgnoringAsciiCase(name, "PixelsPerInch")) {
-    form_.SetPixelsPerInch(IntegerValue(value, 1, 10000));
-  } else if (base::EqualsIgnoringAsciiCase(name, "TextHeight")) {
-    // The font's height when the description was made; nothing depends on it now.
-    IntegerValue(value, 0, 10000);
-  } else if (base::EqualsIgnoringAsciiCase(name, "OldCreateOrder")) {
-    // Chooses when creation handlers run; forms of ours have none.
-    BooleanValue(value);
-  } else {
-    FailAt(property.position, info_.class_name + " has no property \"" + name + "\"");
+void FormReader::SetFormProperty(const FormProperty& property, const ReadContext& context) {
+  const Property<TForm>* setter = FindProperty(FormProperties(), property.name);
+  if (setter == nullptr) {
+    FailAt(property.position, info_.class_name + " has no property \"" + property.name + "\"");
   }
+  setter->set(form_, property.value, context);
 }
 
 void FormReader::Read(std::string_view text) {
@@ -99,9 +59,9 @@ void FormReader::Read(std::string_view text) {
            "The description is of class " + root.class_name + ", not of " + info_.class_name);
   }
   form_.SetName(root.name);
-  for (const FormProperty& property : root.properties) SetFormProperty(property);
-
   const HandlerLookup handlers(form_, info_);
+  for (const FormProperty& property : root.properties) SetFormProperty(property, handlers);
+
   std::vector<BuiltControl> built;
   built.reserve(root.children.size());
   for (const FormObject& object : root.children) {
@@ -132,7 +92,7 @@ void FormReader::Read(std::string_view text) {
                                   " can't hold a " + entry->name);
     }
     for (const FormProperty& property : object.properties) {
-      const ClassRegistry::Property* setter = entry->FindProperty(property.name);
+      const Property<TControl>* setter = entry->FindProperty(property.name);
       if (setter == nullptr) {
         FailAt(property.position, entry->name + " has no property \"" + property.name + "\"");
       }

@@ -26,7 +26,7 @@ class FormReader {
   void Read(std::string_view text);
 
  private:
-  void SetFormProperty(const FormProperty& property);
+  void SetFormProperty(const FormProperty& property, const ReadContext& context);
 
   TForm& form_;
   const FormClassInfo& info_;

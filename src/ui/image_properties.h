@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/class_registry.h"
+
+namespace ui {
+
+// TImage for the description reader: its class name, how to make one, and the table of
+// the properties a description may set on it.
+ClassRegistry::ClassEntry ImageClass();
+
+}  // namespace ui
