@@ -1,9 +1,8 @@
 #include "ui/control_properties.h"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
-
-#include "ui/property_values.h"
 
 namespace ui {
 namespace {
@@ -20,9 +19,9 @@ std::int32_t Extent(const FormValue& value) { return IntegerValue(value, 0, kMax
 
 }  // namespace
 
-PropertyTable<TControl> ControlProperties() {
+PropertyTable<TControl> ControlProperties(TakesFocus takes_focus, PropertyTable<TControl> own) {
   using graphics::Rect;
-  return {
+  PropertyTable<TControl> table = {
       ValueProperty<TControl>("Left",
                               [](TControl& c, const FormValue& v) {
                                 c.SetBounds(
@@ -44,12 +43,13 @@ PropertyTable<TControl> ControlProperties() {
                                     Rect::FromSize(c.Left(), c.Top(), c.Width(), Extent(v)));
                               }),
   };
-}
-
-Property<TControl> TabOrderProperty() {
-  return ValueProperty<TControl>("TabOrder", [](TControl& control, const FormValue& value) {
-    control.SetTabOrder(IntegerValue(value, -1, std::numeric_limits<std::int32_t>::max()));
-  });
+  if (takes_focus == TakesFocus::kYes) {
+    table.push_back(IntegerProperty<TControl>("TabOrder", &TControl::SetTabOrder, -1,
+                                              std::numeric_limits<std::int32_t>::max()));
+  }
+  table.insert(table.end(), std::make_move_iterator(own.begin()),
+               std::make_move_iterator(own.end()));
+  return table;
 }
 
 }  // namespace ui

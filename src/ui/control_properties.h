@@ -1,16 +1,19 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ui/control.h"
 #include "ui/property_table.h"
 
 namespace ui {
 
-// The properties every control has for the description reader: Left, Top, Width and
-// Height, each kept within what window systems handle so that no edge overflows when it
-// is computed or scaled.
-PropertyTable<TControl> ControlProperties();
+// Whether a control class can take the keyboard focus, and so has a place in the tab order.
+enum class TakesFocus : std::uint8_t { kNo, kYes };
 
-// TabOrder, which the controls that can take the focus add to their tables.
-Property<TControl> TabOrderProperty();
+// The table of a control class: the properties every control has (Left, Top, Width,
+// Height, each kept within what window systems handle so that no edge overflows when it
+// is computed or scaled), TabOrder for a class that takes the focus, then the class's
+// `own`.
+PropertyTable<TControl> ControlProperties(TakesFocus takes_focus, PropertyTable<TControl> own);
 
 }  // namespace ui

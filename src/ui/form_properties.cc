@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "ui/form_read_error.h"
-#include "ui/property_values.h"
 
 namespace ui {
 namespace {
@@ -25,8 +24,7 @@ Property<TForm> CheckedOnly(std::string name, void (*check)(const FormValue& val
 
 PropertyTable<TForm> MakeFormProperties() {
   return {
-      ValueProperty<TForm>(
-          "Caption", [](TForm& form, const FormValue& v) { form.SetCaption(StringValue(v)); }),
+      StringProperty<TForm>("Caption", &TForm::SetCaption),
       ValueProperty<TForm>("ClientWidth",
                            [](TForm& form, const FormValue& v) {
                              form.SetClientSize(IntegerValue(v, 0, kMaxClientSize),
@@ -37,19 +35,14 @@ PropertyTable<TForm> MakeFormProperties() {
                              form.SetClientSize(form.ClientWidth(),
                                                 IntegerValue(v, 0, kMaxClientSize));
                            }),
-      ValueProperty<TForm>("Color",
-                           [](TForm& form, const FormValue& v) { form.SetColor(ColorValue(v)); }),
+      ColorProperty<TForm>("Color", &TForm::SetColor),
       // Text is UTF-8 throughout; the character set of the font only has to be sensible.
       CheckedOnly("Font.Charset",
                   [](const FormValue& v) {
                     if (v.kind != FormValue::Kind::kIdentifier) IntegerValue(v, 0, 255);
                   }),
-      ValueProperty<TForm>(
-          "Font.Color", [](TForm& form, const FormValue& v) { form.SetFontColor(ColorValue(v)); }),
-      ValueProperty<TForm>("Font.Height",
-                           [](TForm& form, const FormValue& v) {
-                             form.SetFontHeight(IntegerValue(v, -1000, 1000));
-                           }),
+      ColorProperty<TForm>("Font.Color", &TForm::SetFontColor),
+      IntegerProperty<TForm>("Font.Height", &TForm::SetFontHeight, -1000, 1000),
       ValueProperty<TForm>("Font.Name",
                            [](TForm& form, const FormValue& v) {
                              std::string font_name = StringValue(v);
@@ -69,10 +62,7 @@ PropertyTable<TForm> MakeFormProperties() {
       ValueProperty<TForm>(
           "Top",
           [](TForm& form, const FormValue& v) { form.SetPosition(form.Left(), IntegerValue(v)); }),
-      ValueProperty<TForm>("PixelsPerInch",
-                           [](TForm& form, const FormValue& v) {
-                             form.SetPixelsPerInch(IntegerValue(v, 1, 10000));
-                           }),
+      IntegerProperty<TForm>("PixelsPerInch", &TForm::SetPixelsPerInch, 1, 10000),
       // The font's height when the description was made; nothing depends on it now.
       CheckedOnly("TextHeight", [](const FormValue& v) { IntegerValue(v, 0, 10000); }),
       // Chooses when creation handlers run; forms of ours have none.

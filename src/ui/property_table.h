@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "base/ascii.h"
 #include "ui/control.h"
 #include "ui/form_node.h"
+#include "ui/property_values.h"
 
 namespace ui {
 
@@ -53,6 +56,50 @@ Property<Target> ValueProperty(std::string name,
   return {std::move(name),
           [set = std::move(set)](Target& target, const FormValue& value, const ReadContext&) {
             set(static_cast<C&>(target), value);
+          }};
+}
+
+// Properties of the common kinds, each handed to a setter of class `C` once the value's
+// reader (property_values.h) has accepted it.
+
+template <typename Target, typename C>
+Property<Target> BooleanProperty(std::string name, void (C::*setter)(bool)) {
+  return ValueProperty<C, Target>(std::move(name), [setter](C& object, const FormValue& value) {
+    (object.*setter)(BooleanValue(value));
+  });
+}
+
+// An integer from `min` to `max`, the whole 32-bit range unless they say otherwise.
+template <typename Target, typename C, typename Integer>
+Property<Target> IntegerProperty(std::string name, void (C::*setter)(Integer),
+                                 std::int32_t min = std::numeric_limits<std::int32_t>::min(),
+                                 std::int32_t max = std::numeric_limits<std::int32_t>::max()) {
+  return ValueProperty<C, Target>(std::move(name),
+                                  [setter, min, max](C& object, const FormValue& value) {
+                                    (object.*setter)(IntegerValue(value, min, max));
+                                  });
+}
+
+template <typename Target, typename C>
+Property<Target> StringProperty(std::string name, void (C::*setter)(std::string)) {
+  return ValueProperty<C, Target>(std::move(name), [setter](C& object, const FormValue& value) {
+    (object.*setter)(StringValue(value));
+  });
+}
+
+template <typename Target, typename C>
+Property<Target> ColorProperty(std::string name, void (C::*setter)(graphics::Color)) {
+  return ValueProperty<C, Target>(std::move(name), [setter](C& object, const FormValue& value) {
+    (object.*setter)(ColorValue(value));
+  });
+}
+
+// An event, bound to the form class's method that the value names.
+template <typename Target, typename C>
+Property<Target> EventProperty(std::string name, void (C::*setter)(TNotifyEvent)) {
+  return {std::move(name),
+          [setter](Target& target, const FormValue& value, const ReadContext& context) {
+            (static_cast<C&>(target).*setter)(context.Handler(value));
           }};
 }
 
