@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "base/exception.h"
@@ -55,34 +56,30 @@ std::vector<T> AllocateWorkingMemory(std::size_t count) {
   }
 }
 
+// Along one axis, the centre of the corner arc beside coordinate `v` of an edge running
+// from `low` to `high` (exclusive) with corners of `radius`; nothing where `v` lies
+// between the corners.
+std::optional<int> CornerCentre(int v, int low, int high, int radius) {
+  if (v < low + radius) return low + radius;
+  if (v >= high - radius) return high - radius;
+  return std::nullopt;
+}
+
 // The number of 4 x 4 sample points of pixel (x, y) inside the rounded rectangle `r`
 // with corner radius `radius`: 16 inside, 0 outside, in between along the corners.
 int RoundRectSamples(const Rect& r, int radius, int x, int y) {
   if (!r.Contains(x, y)) return 0;
-  int cx;
-  int cy;
-  if (x < r.left + radius) {
-    cx = r.left + radius;
-  } else if (x >= r.right - radius) {
-    cx = r.right - radius;
-  } else {
-    return 16;
-  }
-  if (y < r.top + radius) {
-    cy = r.top + radius;
-  } else if (y >= r.bottom - radius) {
-    cy = r.bottom - radius;
-  } else {
-    return 16;
-  }
+  const std::optional<int> cx = CornerCentre(x, r.left, r.right, radius);
+  const std::optional<int> cy = CornerCentre(y, r.top, r.bottom, radius);
+  if (!cx || !cy) return 16;
   // Sample points at x + (2k + 1) / 8, measured in eighths of a pixel from the corner's
   // centre, so the arithmetic stays in integers and is the same in every corner.
   const long limit = 64L * radius * radius;
   int inside = 0;
   for (int sy = 0; sy < 4; ++sy) {
-    const long dy = 8L * (y - cy) + 2 * sy + 1;
+    const long dy = 8L * (y - *cy) + 2 * sy + 1;
     for (int sx = 0; sx < 4; ++sx) {
-      const long dx = 8L * (x - cx) + 2 * sx + 1;
+      const long dx = 8L * (x - *cx) + 2 * sx + 1;
       if (dx * dx + dy * dy <= limit) ++inside;
     }
   }

@@ -25,6 +25,17 @@ inline Color LoadColor(const Color* p) {
   return c;
 }
 
+#ifdef __SSE2__
+// Four pixels of a row, which may lie in a bitmap's bytes: read and written without
+// regard to alignment.
+inline __m128i Load4(const Color* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store4(Color* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// The alpha byte of each of four pixels.
+inline __m128i AlphaMask4() { return _mm_set1_epi32(static_cast<int>(kAlphaMask)); }
+#endif
+
 template <bool kOpaque>
 void GatherRowT(const std::uint8_t* src_row, const std::uint32_t* map, int n, Color* out) {
   int k = 0;
@@ -37,7 +48,7 @@ void GatherRowT(const std::uint8_t* src_row, const std::uint32_t* map, int n, Co
         static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 2]) * 4)),
         static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k + 1]) * 4)),
         static_cast<int>(LoadPixel(src_row + static_cast<std::size_t>(map[k]) * 4)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(v, alpha));
+    Store4(out + k, _mm_or_si128(v, alpha));
   }
 #endif
   for (; k < n; ++k) {
@@ -95,25 +106,24 @@ void BlendRow(Color* dst, const Color* src, int n) {
   int k = 0;
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128();
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaMask));
+  const __m128i alpha = AlphaMask4();
   for (; k + 4 <= n; k += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+    const __m128i s = Load4(src + k);
     const __m128i sa = _mm_and_si128(s, alpha);
     // Runs of fully opaque or fully transparent pixels are common in pictures with an
     // alpha channel; they need no arithmetic, and the formula gives s or d for them.
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha)) == 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), s);
+      Store4(dst + k, s);
       continue;
     }
-    __m128i* out = reinterpret_cast<__m128i*>(dst + k);
-    const __m128i d = _mm_loadu_si128(out);
+    const __m128i d = Load4(dst + k);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) {
-      _mm_storeu_si128(out, _mm_or_si128(d, alpha));
+      Store4(dst + k, _mm_or_si128(d, alpha));
       continue;
     }
     const __m128i lo = BlendWide(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
     const __m128i hi = BlendWide(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-    _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+    Store4(dst + k, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
   }
 #endif
   BlendRowScalar(dst + k, src + k, n - k);
@@ -129,11 +139,7 @@ void MaskedCopyRowScalar(Color* dst, const Color* src, int n) {
 void CopyRowOpaque(Color* dst, const Color* src, int n) {
   int k = 0;
 #ifdef __SSE2__
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaMask));
-  for (; k + 4 <= n; k += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm_or_si128(s, alpha));
-  }
+  for (; k + 4 <= n; k += 4) Store4(dst + k, _mm_or_si128(Load4(src + k), AlphaMask4()));
 #endif
   for (; k < n; ++k) dst[k] = LoadColor(src + k) | kAlphaMask;
 }
@@ -141,15 +147,14 @@ void CopyRowOpaque(Color* dst, const Color* src, int n) {
 void MaskedCopyRow(Color* dst, const Color* src, int n) {
   int k = 0;
 #ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlphaMask));
+  const __m128i alpha = AlphaMask4();
   for (; k + 4 <= n; k += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
-    __m128i* out = reinterpret_cast<__m128i*>(dst + k);
-    const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero);
-    const __m128i d = _mm_loadu_si128(out);
-    _mm_storeu_si128(
-        out, _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, _mm_or_si128(s, alpha))));
+    const __m128i s = Load4(src + k);
+    // Where a pixel's alpha is 0 the destination stays; elsewhere the pixel goes in opaque.
+    const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(s, alpha), _mm_setzero_si128());
+    const __m128i d = Load4(dst + k);
+    Store4(dst + k,
+           _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, _mm_or_si128(s, alpha))));
   }
 #endif
   MaskedCopyRowScalar(dst + k, src + k, n - k);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 
 #include "base/byte_order.h"
@@ -54,6 +55,11 @@ class StreamDecoder {
   void ReadGamma(const ChunkHeader& chunk);
   void ReadImageData();
   void ReadEnd(const ChunkHeader& chunk);
+  // Reads the data of `chunk`, which must hold exactly `data.size()` bytes, into `data`
+  // and checks the chunk's CRC; a chunk of another length fails with `code`, naming the
+  // chunk as `what`.
+  void ReadFixedLength(const ChunkHeader& chunk, std::span<std::uint8_t> data, ErrorCode code,
+                       const char* what);
   // Reads an ancillary chunk that changes nothing, only to test its checksum.
   void PassOver(const ChunkHeader& chunk);
   // Inflates the image data gathered so far.
@@ -131,13 +137,8 @@ Image StreamDecoder::ReadChunks() {
 }
 
 void StreamDecoder::ReadHeader(const ChunkHeader& chunk) {
-  if (chunk.length != 13) {
-    Fail(ErrorCode::kHeaderLength, "The PNG picture is damaged: its header chunk (IHDR) holds " +
-                                       ByteCount(chunk.length) + " instead of 13.");
-  }
   std::uint8_t data[13];
-  reader_.ReadExactly(data, sizeof(data));
-  reader_.FinishChecked();
+  ReadFixedLength(chunk, data, ErrorCode::kHeaderLength, "header chunk (IHDR)");
   header_ = ParseHeader(data);
 
   const std::uint64_t bytes = std::uint64_t{header_.width} * header_.height * 4;
@@ -214,13 +215,8 @@ void StreamDecoder::ReadTransparency(const ChunkHeader& chunk) {
 }
 
 void StreamDecoder::ReadGamma(const ChunkHeader& chunk) {
-  if (chunk.length != 4) {
-    Fail(ErrorCode::kGammaLength, "The PNG picture is damaged: its gamma chunk (gAMA) holds " +
-                                      ByteCount(chunk.length) + " instead of 4.");
-  }
   std::uint8_t data[4];
-  reader_.ReadExactly(data, sizeof(data));
-  reader_.FinishChecked();
+  ReadFixedLength(chunk, data, ErrorCode::kGammaLength, "gamma chunk (gAMA)");
   // The gamma applies to the samples read after it; after the image data it changes nothing.
   if (!seen_image_data_) info_.gamma = base::ReadBigEndian32(data);
 }
@@ -297,12 +293,19 @@ void StreamDecoder::FeedInput() {
   if (!decoder_->Complete()) decoder_->Feed({input_.get(), size});
 }
 
-void StreamDecoder::ReadEnd(const ChunkHeader& chunk) {
-  if (chunk.length != 0) {
-    Fail(ErrorCode::kEndLength, "The PNG picture is damaged: its end chunk (IEND) holds " +
-                                    ByteCount(chunk.length) + " instead of none.");
+void StreamDecoder::ReadFixedLength(const ChunkHeader& chunk, std::span<std::uint8_t> data,
+                                    ErrorCode code, const char* what) {
+  if (chunk.length != data.size()) {
+    Fail(code, "The PNG picture is damaged: its " + std::string(what) + " holds " +
+                   ByteCount(chunk.length) + " instead of " +
+                   (data.empty() ? std::string("none") : std::to_string(data.size())) + ".");
   }
+  reader_.ReadExactly(data.data(), data.size());
   reader_.FinishChecked();
+}
+
+void StreamDecoder::ReadEnd(const ChunkHeader& chunk) {
+  ReadFixedLength(chunk, {}, ErrorCode::kEndLength, "end chunk (IEND)");
   if (!seen_image_data_) {
     Fail(ErrorCode::kNoImageData, "The PNG picture holds no image: it has no IDAT chunk.");
   }

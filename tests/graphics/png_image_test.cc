@@ -25,17 +25,12 @@ png::Image ReaderPicture(std::uint32_t w, std::uint32_t h, png::TPngTransparency
   image.height = h;
   image.transparency = mode;
   image.order = order;
-  for (std::uint32_t y = 0; y < h; ++y) {
-    for (std::uint32_t x = 0; x < w; ++x) {
-      const Color c = pixel(x, y);
-      const std::uint8_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
-      const std::uint8_t a = static_cast<std::uint8_t>(c >> 24);
-      if (order == png::PixelOrder::kBgra) {
-        image.pixels.insert(image.pixels.end(), {b, g, r, a});
-      } else {
-        image.pixels.insert(image.pixels.end(), {r, g, b, a});
-      }
-    }
+  const bool bgra = order == png::PixelOrder::kBgra;
+  for (std::uint32_t i = 0; i < w * h; ++i) {
+    const Color c = pixel(i % w, i / w);
+    image.pixels.insert(image.pixels.end(),
+                        {bgra ? BlueOf(c) : RedOf(c), GreenOf(c), bgra ? RedOf(c) : BlueOf(c),
+                         static_cast<std::uint8_t>(c >> 24)});
   }
   return image;
 }

@@ -1,4 +1,5 @@
-// The vector and plain unfiltering against the PNG standard's definitions, written out here.
+// The vector and plain unfiltering against the PNG standard's definitions, reconstructed
+// byte by byte with the predictor the test encoder filters by.
 
 #include "png/unfilter.h"
 
@@ -9,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "support/png_builder.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -18,18 +21,8 @@ Bytes Reference(std::uint8_t type, const Bytes& filtered, const Bytes& above, un
   Bytes out(filtered.size());
   for (std::size_t i = 0; i < filtered.size(); ++i) {
     const int a = i >= stride ? out[i - stride] : 0;
-    const int b = above[i];
     const int c = i >= stride ? above[i - stride] : 0;
-    int predictor = 0;
-    if (type == 1) predictor = a;
-    if (type == 2) predictor = b;
-    if (type == 3) predictor = (a + b) / 2;
-    if (type == 4) {
-      const int p = a + b - c;
-      const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-      predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-    }
-    out[i] = static_cast<std::uint8_t>(filtered[i] + predictor);
+    out[i] = static_cast<std::uint8_t>(filtered[i] + png_builder::Predictor(type, a, above[i], c));
   }
   return out;
 }

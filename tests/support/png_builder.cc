@@ -21,16 +21,6 @@ Bytes ChunkBytes(std::string_view type, const Bytes& data, std::uint32_t crc) {
   return out;
 }
 
-std::uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a);
-  const int pb = std::abs(p - b);
-  const int pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  if (pb <= pc) return static_cast<std::uint8_t>(b);
-  return static_cast<std::uint8_t>(c);
-}
-
 // Packs pixels x0, x0 + dx, ... of row y into bytes, most significant bits first.
 Bytes PackRow(const RawPicture& picture, std::uint32_t y, std::uint32_t x0, std::uint32_t dx) {
   Bytes row;
@@ -89,31 +79,33 @@ Bytes HeaderData(std::uint32_t width, std::uint32_t height, std::uint8_t bit_dep
   return data;
 }
 
+int Predictor(std::uint8_t type, int a, int b, int c) {
+  switch (type) {
+    case 1:
+      return a;
+    case 2:
+      return b;
+    case 3:
+      return (a + b) / 2;
+    case 4: {
+      const int p = a + b - c;
+      const int pa = std::abs(p - a);
+      const int pb = std::abs(p - b);
+      const int pc = std::abs(p - c);
+      if (pa <= pb && pa <= pc) return a;
+      return pb <= pc ? b : c;
+    }
+    default:
+      return 0;
+  }
+}
+
 Bytes FilterRow(std::uint8_t type, const Bytes& row, const Bytes& above, unsigned stride) {
   Bytes out(row.size());
   for (std::size_t i = 0; i < row.size(); ++i) {
     const int a = i >= stride ? row[i - stride] : 0;
-    const int b = above[i];
     const int c = i >= stride ? above[i - stride] : 0;
-    int predictor = 0;
-    switch (type) {
-      case 1:
-        predictor = a;
-        break;
-      case 2:
-        predictor = b;
-        break;
-      case 3:
-        predictor = (a + b) / 2;
-        break;
-      case 4:
-        predictor = Paeth(a, b, c);
-        break;
-      default:
-        predictor = 0;
-        break;
-    }
-    out[i] = static_cast<std::uint8_t>(row[i] - predictor);
+    out[i] = static_cast<std::uint8_t>(row[i] - Predictor(type, a, above[i], c));
   }
   return out;
 }

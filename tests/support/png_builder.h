@@ -47,6 +47,11 @@ struct RawPicture {
 Bytes Scanlines(const RawPicture& picture, const std::vector<std::uint8_t>& filters = {0},
                 bool interlace = false);
 
+// The PNG standard's prediction of a byte by filter `type` from the bytes to its left (a),
+// above it (b) and above and to the left (c), each 0 where there is none; 0 for type 0 and
+// for types the standard doesn't define.
+int Predictor(std::uint8_t type, int a, int b, int c);
+
 // Applies filter `type` to one packed row, given the row above (all zero for the first row)
 // and `stride`, the bytes per complete pixel (at least 1).
 Bytes FilterRow(std::uint8_t type, const Bytes& row, const Bytes& above, unsigned stride);

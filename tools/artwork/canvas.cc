@@ -40,17 +40,9 @@ void Canvas::Paint(const Shape& shape, Rgb colour, double opacity) {
 
 void Canvas::Paint(const Shape& shape, const std::function<Rgb(double x, double y)>& colour,
                    double opacity) {
-  const Bounds e = shape.Extent();
-  const int x0 = std::max(0, static_cast<int>(std::floor(e.left)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(e.top)));
-  const int x1 = std::min(width_, static_cast<int>(std::ceil(e.right)));
-  const int y1 = std::min(height_, static_cast<int>(std::ceil(e.bottom)));
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const double coverage = shape.Coverage(x, y);
-      if (coverage > 0) Over(x, y, colour(x + 0.5, y + 0.5), coverage * opacity);
-    }
-  }
+  ForEachCovered(shape, [&](int x, int y, double coverage) {
+    Over(x, y, colour(x + 0.5, y + 0.5), coverage * opacity);
+  });
 }
 
 void Canvas::Paint(const Mask& mask, Rgb colour) {
@@ -60,6 +52,15 @@ void Canvas::Paint(const Mask& mask, Rgb colour) {
 }
 
 void Canvas::Erase(const Shape& shape) {
+  ForEachCovered(shape, [&](int x, int y, double coverage) {
+    const double keep = 1.0 - coverage;
+    Premultiplied& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    p = {p.r * keep, p.g * keep, p.b * keep, p.a * keep};
+  });
+}
+
+void Canvas::ForEachCovered(const Shape& shape,
+                            const std::function<void(int x, int y, double coverage)>& visit) const {
   const Bounds e = shape.Extent();
   const int x0 = std::max(0, static_cast<int>(std::floor(e.left)));
   const int y0 = std::max(0, static_cast<int>(std::floor(e.top)));
@@ -67,9 +68,8 @@ void Canvas::Erase(const Shape& shape) {
   const int y1 = std::min(height_, static_cast<int>(std::ceil(e.bottom)));
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
-      const double keep = 1.0 - shape.Coverage(x, y);
-      Premultiplied& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
-      p = {p.r * keep, p.g * keep, p.b * keep, p.a * keep};
+      const double coverage = shape.Coverage(x, y);
+      if (coverage > 0) visit(x, y, coverage);
     }
   }
 }

@@ -66,6 +66,9 @@ class Canvas {
     double a = 0;
   };
   void Over(int x, int y, Rgb colour, double alpha);
+  // Calls `visit` with each pixel of the canvas that `shape` covers at all, and how much.
+  void ForEachCovered(const Shape& shape,
+                      const std::function<void(int x, int y, double coverage)>& visit) const;
 
   int width_;
   int height_;
