@@ -4,9 +4,12 @@
 
 namespace base {
 
-// Case rules for names that are ASCII by their format: file extensions, font families, the
-// names of a form description. Bad input: there is none; a byte outside A-Z and a-z is
-// its own case, so the bytes of a character beyond ASCII compare exactly.
+// Letters and case for names that are ASCII by their format: file extensions, font
+// families, PNG chunk types, the names of a form description. Bad input: there is none;
+// only A-Z and a-z are letters, and every other byte is its own case, so the bytes of a
+// character beyond ASCII are never letters and compare exactly.
+constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/byte_order.h"
 #include "base/progress.h"
 #include "png/error.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr std::size_t kBufferSize = 32 * 1024;
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFFu;
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
@@ -107,7 +106,7 @@ ChunkHeader ChunkReader::NextChunk() {
   header.length = base::ReadBigEndian32(bytes);
   std::memcpy(header.type, bytes + 4, 4);
   for (const char c : header.type) {
-    if (!IsLetter(c)) {
+    if (!base::IsAsciiLetter(c)) {
       Fail(ErrorCode::kChunkType,
            "The PNG picture is damaged: one of its chunks has a type that is not four letters.");
     }

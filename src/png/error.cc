@@ -1,5 +1,7 @@
 #include "png/error.h"
 
+#include "base/ascii.h"
+
 namespace png {
 
 void Fail(ErrorCode code, std::string message) { throw PngError(code, std::move(message)); }
@@ -18,7 +20,7 @@ std::string ChunkName(const char type[4]) {
   std::string name(4, '?');
   for (int i = 0; i < 4; ++i) {
     const char c = type[i];
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) name[static_cast<std::size_t>(i)] = c;
+    if (base::IsAsciiLetter(c)) name[static_cast<std::size_t>(i)] = c;
   }
   return name;
 }

@@ -16,9 +16,7 @@ namespace {
 // exhausting the stack.
 constexpr int kMaxDepth = 64;
 
-bool IsIdentifierStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool IsIdentifierStart(char c) { return base::IsAsciiLetter(c) || c == '_'; }
 bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -6,16 +6,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "base/byte_order.h"
+
 namespace artwork_test {
-namespace {
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path);
@@ -31,7 +24,7 @@ std::vector<Chunk> SplitChunks(const std::vector<std::uint8_t>& file) {
   std::size_t at = 8;
   while (at < file.size()) {
     if (file.size() - at < 12) throw std::runtime_error("a chunk is cut short");
-    const std::uint32_t length = U32(&file[at]);
+    const std::uint32_t length = base::ReadBigEndian32(&file[at]);
     if (file.size() - at - 12 < length) throw std::runtime_error("a chunk is cut short");
     Chunk chunk;
     chunk.type.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
@@ -39,7 +32,7 @@ std::vector<Chunk> SplitChunks(const std::vector<std::uint8_t>& file) {
     chunk.data.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
                       file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), &file[at + 4], length + 4);
-    chunk.crc_ok = crc == U32(&file[at + 8 + length]);
+    chunk.crc_ok = crc == base::ReadBigEndian32(&file[at + 8 + length]);
     chunks.push_back(std::move(chunk));
     at += 12 + length;
   }

@@ -25,5 +25,12 @@ TEST(AsciiTest, EqualsIgnoringCaseFoldsOnlyAsciiLetters) {
   }
 }
 
+TEST(AsciiTest, LettersAreAToZInEitherCaseOnly) {
+  for (const char c : {'A', 'Z', 'a', 'z', 'q'}) EXPECT_TRUE(IsAsciiLetter(c)) << c;
+  for (const char c : {'@', '[', '`', '{', '0', '_', '\xC3', '\xE4'}) {
+    EXPECT_FALSE(IsAsciiLetter(c)) << static_cast<int>(c);
+  }
+}
+
 }  // namespace
 }  // namespace base

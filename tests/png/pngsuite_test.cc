@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "png/decoder.h"
 
 #if PNG_TESTS_HAVE_LIBPNG
@@ -62,14 +63,12 @@ TEST(PngSuite, IsPresent) {
 std::uint32_t GammaOf(const Bytes& file) {
   std::size_t at = 8;
   while (at + 8 <= file.size()) {
-    const std::uint32_t length =
-        (std::uint32_t{file[at]} << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) | file[at + 3];
+    const std::uint32_t length = base::ReadBigEndian32(&file[at]);
     const std::string type(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
                            file.begin() + static_cast<std::ptrdiff_t>(at + 8));
     if (type == "IDAT") break;
     if (type == "gAMA" && length == 4) {
-      const std::uint8_t* p = &file[at + 8];
-      return (std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+      return base::ReadBigEndian32(&file[at + 8]);
     }
     at += std::size_t{length} + 12;
   }
