@@ -452,8 +452,8 @@ bool SdlPlatform::EndRequested(WindowId main_window) {
       return true;
     }
   }
-  return std::any_of(pending_.begin(), pending_.end(),
-                     [](const Event& event) { return event.type == Event::Type::kQuit; });
+  // What waits in pending_ are density changes only, never a request to end.
+  return false;
 }
 
 std::unique_ptr<Platform> CreateSdlPlatform() { return std::make_unique<SdlPlatform>(); }
