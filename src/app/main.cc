@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/start_up.h"
 #include "app/unit2.h"
+#include "platform/native_platform.h"
 #include "ui/application.h"
 #include "ui/last_resort.h"
 
@@ -21,6 +22,7 @@ void MainSequence() {
 
 int main(int argc, char** argv) {
   if (const auto exit_code = app::HandleCommandLine(argc, argv)) return *exit_code;
+  ui::Application->SetPlatformFactory(&platform::CreateNativePlatform);
   // A failure that escapes the main sequence means the main window couldn't be built:
   // it is reported as a last resort and the program ends with exit code 1.
   try {

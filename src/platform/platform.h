@@ -129,7 +129,7 @@ class Window {
 };
 
 // The one seam to the operating system. Everything above it is tested with the headless
-// implementation; the SDL2 implementation is the real one.
+// implementation; the real one (native_platform.h) is made by the main program.
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -175,8 +175,5 @@ class Platform {
   // Shows a plain last-resort message box; used only when no window of ours can be shown.
   virtual void ShowFatalMessage(const std::string& title, const std::string& text) = 0;
 };
-
-// The real implementation (SDL2). Throws PlatformError when there is no display.
-std::unique_ptr<Platform> CreateSdlPlatform();
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/sdl_platform.h"
+#include "platform/native_platform.h"
 
 #include <SDL.h>
 
@@ -456,6 +457,6 @@ bool SdlPlatform::EndRequested(WindowId main_window) {
   return false;
 }
 
-std::unique_ptr<Platform> CreateSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<SdlPlatform>(); }
 
 }  // namespace platform

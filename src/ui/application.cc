@@ -56,7 +56,12 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-  if (platform_ == nullptr) platform_ = platform::CreateSdlPlatform();
+  if (platform_ == nullptr) {
+    if (platform_factory_ == nullptr) {
+      throw platform::PlatformError("The application has no window system to start");
+    }
+    platform_ = platform_factory_();
+  }
   title_ = TitleFromExecutablePath(platform_->ExecutablePath());
 }
 

@@ -27,7 +27,8 @@ namespace ui {
 //   Application->Run();
 class TApplication : private base::ProgressObserver {
  public:
-  // Without a platform: Initialize makes the real one.
+  // Without a platform: Initialize makes one with the factory that the main program
+  // gives (SetPlatformFactory).
   TApplication();
   // With the given platform (tests pass a headless one).
   explicit TApplication(std::unique_ptr<platform::Platform> platform);
@@ -35,9 +36,14 @@ class TApplication : private base::ProgressObserver {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Makes the platform when none was given (throws platform::PlatformError when there is
-  // no display) and takes the title from the executable's name. Nothing shows.
+  // Makes the platform when none was given, with the factory (which throws
+  // platform::PlatformError when there is no display, as Initialize does when there is no
+  // factory), and takes the title from the executable's name. Nothing shows.
   void Initialize();
+  // How Initialize makes the platform: the main program names the real one, so that this
+  // module knows the seam only.
+  using PlatformFactory = std::unique_ptr<platform::Platform> (*)();
+  void SetPlatformFactory(PlatformFactory factory) { platform_factory_ = factory; }
 
   // On this desktop every top-level window has its own taskbar entry and the
   // application has no hidden window of its own, so the main window's entry is the
@@ -140,6 +146,7 @@ class TApplication : private base::ProgressObserver {
   TForm* ActiveForm() const;
 
   // Declared first so that it is destroyed last: windows need it to the end.
+  PlatformFactory platform_factory_ = nullptr;
   std::unique_ptr<platform::Platform> platform_;
   std::string title_;
   std::vector<platform::IconImage> icon_;

@@ -3,6 +3,7 @@
 // since these tests change the display's settings.
 
 #include "platform/sdl_platform.h"
+#include "platform/native_platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -513,6 +514,7 @@ TEST_F(SdlPlatformTest, ExecutablePathIsThisProgram) {
 // resort: the platform is made, the main window can't be. Ends as the program does.
 TEST(LastResortBoxHelper, DISABLED_ShowsTheBox) {
   if (std::getenv("PLATFORM_TEST_SHOW_BOX") == nullptr) GTEST_SKIP();
+  ui::Application->SetPlatformFactory(&platform::CreateNativePlatform);
   ui::Application->Initialize();
   ui::ShowLastResortError(*ui::Application,
                           PlatformError("Cannot create a window: the display refused it"));

@@ -91,6 +91,29 @@ TEST_F(ApplicationTest, TitleComesFromTheExecutablesName) {
   EXPECT_EQ(other.app->Title(), "Dashboard");
 }
 
+// The main program names the platform; Initialize makes it once, and without a factory
+// there is no window system to start.
+TEST(ApplicationInitializeTest, MakesThePlatformWithTheMainProgramsFactory) {
+  TApplication without_factory;
+  EXPECT_THROW(without_factory.Initialize(), platform::PlatformError);
+  EXPECT_EQ(without_factory.PlatformOrNull(), nullptr);
+
+  static int made = 0;
+  made = 0;
+  TApplication app;
+  app.SetPlatformFactory([]() -> std::unique_ptr<platform::Platform> {
+    ++made;
+    auto headless = std::make_unique<platform::HeadlessPlatform>();
+    headless->SetExecutablePath("/opt/car.display.exe");
+    return headless;
+  });
+  app.Initialize();
+  ASSERT_NE(app.PlatformOrNull(), nullptr);
+  EXPECT_EQ(app.Title(), "car");
+  app.Initialize();
+  EXPECT_EQ(made, 1);
+}
+
 TEST_F(ApplicationTest, ClosingTheMainWindowInAnyWayEndsRun) {
   const struct {
     const char* name;

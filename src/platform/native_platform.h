@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// The real platform of the system the program is built for: SDL2 on Linux. Throws
+// PlatformError when there is no display.
+std::unique_ptr<Platform> CreateNativePlatform();
+
+}  // namespace platform
