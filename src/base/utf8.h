@@ -38,3 +38,14 @@ inline char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
 void AppendUtf8(char32_t c, std::string& out);
 
 }  // namespace base
+
+namespace base {
+
+// UTF-16, the text of the Windows API (where wchar_t holds one UTF-16 unit) and of its
+// clipboard. Bad input: an unpaired surrogate becomes kReplacementCharacter in UTF-8;
+// ill-formed UTF-8 becomes kReplacementCharacter in UTF-16, byte by byte as DecodeUtf8
+// reads it.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+}  // namespace base

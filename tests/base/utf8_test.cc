@@ -71,5 +71,28 @@ TEST(Utf8Test, EncodesEveryLengthAndReplacesWhatUtf8CantHold) {
   }
 }
 
+TEST(Utf16Test, ConvertsBothWaysWithSurrogatePairsAndReplacesWhatIsUnpaired) {
+  const struct {
+    std::string utf8;
+    std::u16string utf16;
+  } round_trips[] = {
+      {"", u""},
+      {"Form2", u"Form2"},
+      {"C:\\D\xC3\xA9mo\\yellowcar.png", u"C:\\D\u00E9mo\\yellowcar.png"},
+      {"\xE2\x82\xAC", u"\u20AC"},
+      {"\xF0\x9F\x9A\x97", u"\xD83D\xDE97"},  // U+1F697, beyond the first plane
+      {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+  };
+  for (const auto& c : round_trips) {
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
+    EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.utf8;
+  }
+  // Unpaired surrogates: alone, reversed, at the end.
+  EXPECT_EQ(Utf16ToUtf8(u"a\xD83D" u"b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(u"\xDE97\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  // Ill-formed UTF-8: each bad byte stands for one replacement character.
+  EXPECT_EQ(Utf8ToUtf16("a\xC3(\xFF"), u"a\uFFFD(\uFFFD");
+}
+
 }  // namespace
 }  // namespace base
