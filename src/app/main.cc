@@ -1,9 +1,12 @@
 // The main program of the dashboard.
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/start_up.h"
 #include "app/unit2.h"
+#include "base/utf8.h"
 #include "platform/native_platform.h"
 #include "ui/application.h"
 #include "ui/last_resort.h"
@@ -18,9 +21,8 @@ void MainSequence() {
   ui::Application->Run();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program: its command line, then the main sequence and its last resort.
+int RunProgram(int argc, char** argv) {
   if (const auto exit_code = app::HandleCommandLine(argc, argv)) return *exit_code;
   ui::Application->SetPlatformFactory(&platform::CreateNativePlatform);
   // A failure that escapes the main sequence means the main window couldn't be built:
@@ -34,3 +36,21 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+// Windows hands the arguments over in UTF-16; the program goes by UTF-8 throughout.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments.push_back(base::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+  }
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  return RunProgram(argc, pointers.data());
+}
+#else
+int main(int argc, char** argv) { return RunProgram(argc, argv); }
+#endif

@@ -240,6 +240,16 @@ void HeadlessPlatform::SetWindowPixelsPerInch(WindowId window, int pixels_per_in
   QueueWindowEvent(Event::Type::kDensityChanged, window);
 }
 
+void HeadlessPlatform::SetWindowPixelsPerInch(WindowId window, int pixels_per_inch,
+                                              ScreenRect suggested_bounds) {
+  MutableWindowState(window).pixels_per_inch = pixels_per_inch;
+  Event notice;
+  notice.type = Event::Type::kDensityChanged;
+  notice.window = window;
+  notice.suggested_bounds = suggested_bounds;
+  Push(notice);
+}
+
 const HeadlessWindowState& HeadlessPlatform::WindowState(WindowId window) const {
   return windows_.at(window);
 }

@@ -133,6 +133,8 @@ class HeadlessPlatform final : public Platform {
   void ChangePixelsPerInch(int pixels_per_inch);
   // The window moves to a monitor of another density, and is told.
   void SetWindowPixelsPerInch(WindowId window, int pixels_per_inch);
+  // The same as Windows tells it: with the outer bounds it suggests at the new density.
+  void SetWindowPixelsPerInch(WindowId window, int pixels_per_inch, ScreenRect suggested_bounds);
   void SetExecutablePath(std::string path) { executable_path_ = std::move(path); }
   // The work area of every window and of the primary monitor; 1920 x 1040 from the top
   // left corner (a 1080-line screen with a panel at the bottom) unless set.

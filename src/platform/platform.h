@@ -32,6 +32,14 @@ enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 // The shape of the mouse pointer over a window.
 enum class Cursor : std::uint8_t { kArrow, kIBeam };
 
+// A rectangle of the desktop in pixels.
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 struct Event {
   enum class Type : std::uint8_t {
     kQuit,            // the session or a signal asks the application to end
@@ -64,6 +72,9 @@ struct Event {
   std::uint8_t modifiers = 0;  // Modifier bits held, for key and mouse events
   bool repeat = false;
   std::string text;
+  // kDensityChanged: the outer bounds that the system suggests for the window at its new
+  // density (Windows does); nothing where the system suggests none (Linux desktops).
+  std::optional<ScreenRect> suggested_bounds;
 };
 
 // An image for the window's icon: 32-bit pixels 0xAARRGGBB, rows top to bottom.
@@ -79,14 +90,6 @@ struct PixelBuffer {
   int width = 0;
   int height = 0;
   int pitch_bytes = 0;
-};
-
-// A rectangle of the desktop in pixels.
-struct ScreenRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
 };
 
 struct WindowOptions {

@@ -62,7 +62,7 @@ void TCustomForm::CreateWindowHandle() {
   // that jumps in size when it appears.
   const TCustomForm* parent = ShownPopupParent();
   const int first_density = parent != nullptr ? parent->PixelsPerInch() : platform.PixelsPerInch(0);
-  if (first_density > 0) ChangeDensity(first_density);
+  if (first_density > 0) ChangeDensity(first_density, std::nullopt);
 
   platform::WindowOptions options;
   options.title = caption_;
@@ -79,7 +79,7 @@ void TCustomForm::CreateWindowHandle() {
 
   // The monitor the window landed on may have a density of its own.
   const int window_density = platform.PixelsPerInch(window_->Id());
-  if (window_density > 0) ChangeDensity(window_density);
+  if (window_density > 0) ChangeDensity(window_density, std::nullopt);
 }
 
 void TCustomForm::SetCaption(std::string caption) {
@@ -293,25 +293,37 @@ platform::Platform& TCustomForm::Platform() { return application_.Platform(); }
 
 void TCustomForm::ScaleBy(int n, int d) {
   if (n <= 0 || d <= 0 || n == d) return;
-  for (const auto& control : controls_) control->SetBounds(ScaleRect(control->BoundsRect(), n, d));
   // The edges of the inner area scale like a control's, from its top left corner.
-  const int width = MulDiv(client_width_, n, d);
-  const int height = MulDiv(client_height_, n, d);
+  SetClientSize(MulDiv(client_width_, n, d), MulDiv(client_height_, n, d));
+  ScaleControlsBy(n, d);
+}
+
+void TCustomForm::ScaleControlsBy(int n, int d) {
+  if (n <= 0 || d <= 0 || n == d) return;
+  for (const auto& control : controls_) control->SetBounds(ScaleRect(control->BoundsRect(), n, d));
   font_height_ = MulDiv(font_height_, n, d);
   font_.reset();
-  SetClientSize(width, height);
   // Controls that size themselves by the font do so after they have their new place.
   for (const auto& control : controls_) control->FontChanged();
   InvalidateAll();
 }
 
-void TCustomForm::ChangeDensity(int pixels_per_inch) {
+void TCustomForm::ChangeDensity(int pixels_per_inch,
+                                const std::optional<platform::ScreenRect>& suggested_bounds) {
   if (pixels_per_inch <= 0 || pixels_per_inch == pixels_per_inch_) return;
-  // Desktops on Linux suggest no new window rectangle with a change of density, so the
-  // inner area is scaled by the same rule as the controls. Scaling by the ratio of the
-  // current density keeps a window the user resized in proportion, and a change there
-  // and back returns every edge to where it was.
-  ScaleBy(pixels_per_inch, pixels_per_inch_);
+  if (suggested_bounds.has_value() && window_ != nullptr) {
+    // Windows suggests the rectangle that keeps the window where the user sees it on the
+    // new monitor; its inner area follows from it.
+    ScaleControlsBy(pixels_per_inch, pixels_per_inch_);
+    window_->SetBounds(suggested_bounds->x, suggested_bounds->y, suggested_bounds->width,
+                       suggested_bounds->height);
+  } else {
+    // Desktops on Linux suggest no new window rectangle with a change of density, so the
+    // inner area is scaled by the same rule as the controls. Scaling by the ratio of the
+    // current density keeps a window the user resized in proportion, and a change there
+    // and back returns every edge to where it was.
+    ScaleBy(pixels_per_inch, pixels_per_inch_);
+  }
   pixels_per_inch_ = pixels_per_inch;
 }
 
@@ -456,7 +468,10 @@ void TCustomForm::HandleEvent(const Event& event) {
       HandleResize(event.width, event.height);
       break;
     case Event::Type::kDensityChanged:
-      if (window_ != nullptr) ChangeDensity(Platform().PixelsPerInch(window_->Id()));
+      if (window_ != nullptr) {
+        // The density comes from the system afresh: events may have queued up.
+        ChangeDensity(Platform().PixelsPerInch(window_->Id()), event.suggested_bounds);
+      }
       break;
     case Event::Type::kFocusGained:
       Activate();

@@ -126,9 +126,14 @@ class TCustomForm : public TObject, public ControlHost {
 
   // Rescales the controls, the font and the inner area by n / d (edges by MulDiv).
   void ScaleBy(int n, int d);
-  // Adopts a new density: rescales by new / current when they differ. A form that lays
-  // itself out (the failure box) does that afresh instead.
-  virtual void ChangeDensity(int pixels_per_inch);
+  // The part of ScaleBy that leaves the inner area alone.
+  void ScaleControlsBy(int n, int d);
+  // Adopts a new density: rescales by new / current when they differ. Where the system
+  // suggests new outer bounds for the window with the change, the window takes them and
+  // its inner area is not scaled. A form that lays itself out (the failure box) does that
+  // afresh instead.
+  virtual void ChangeDensity(int pixels_per_inch,
+                             const std::optional<platform::ScreenRect>& suggested_bounds);
 
   // What the window shows, for inspection.
   const graphics::Canvas& Canvas() const { return canvas_; }

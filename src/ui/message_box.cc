@@ -51,7 +51,8 @@ MessageBox::MessageBox(TApplication& application, std::string title, std::string
          platform.WorkArea(owner_id));
 }
 
-void MessageBox::ChangeDensity(int pixels_per_inch) {
+void MessageBox::ChangeDensity(int pixels_per_inch,
+                               const std::optional<platform::ScreenRect>& /*suggested_bounds*/) {
   if (pixels_per_inch <= 0 || pixels_per_inch == PixelsPerInch()) return;
   const platform::WindowId id = Window() != nullptr ? Window()->Id() : 0;
   Layout(pixels_per_inch, Platform().WorkArea(id));

@@ -57,8 +57,10 @@ class MessageBox : public TCustomForm {
   graphics::Rect TextRect() const { return text_rect_; }
   graphics::Rect ButtonRect() const { return ok_->BoundsRect(); }
 
-  // Lays the box out afresh for the new density, within the work area of its monitor.
-  void ChangeDensity(int pixels_per_inch) override;
+  // Lays the box out afresh for the new density, within the work area of its monitor; a
+  // suggested rectangle is not taken, as the box's size follows from its text.
+  void ChangeDensity(int pixels_per_inch,
+                     const std::optional<platform::ScreenRect>& suggested_bounds) override;
   void HandleEvent(const platform::Event& event) override;
 
  protected:

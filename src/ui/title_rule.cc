@@ -1,7 +1,11 @@
 #include "ui/title_rule.h"
 
+#if defined(_WIN32)
+#include "base/windows_api.h"
+#else
 #include <locale.h>
 #include <wctype.h>
+#endif
 
 #include <optional>
 
@@ -10,6 +14,22 @@
 
 namespace ui {
 namespace {
+
+#if defined(_WIN32)
+
+// Windows' own lower-casing, the one its file names and texts go by. A character beyond
+// the first plane is handed over as its surrogate pair.
+char32_t LowerCodePoint(char32_t c) {
+  std::string utf8;
+  base::AppendUtf8(c, utf8);
+  std::u16string units = base::Utf8ToUtf16(utf8);
+  CharLowerBuffW(reinterpret_cast<wchar_t*>(units.data()), static_cast<DWORD>(units.size()));
+  const std::string lowered = base::Utf16ToUtf8(units);
+  std::size_t pos = 0;
+  return base::DecodeUtf8(lowered, pos);
+}
+
+#else
 
 // The C library's character classes for UTF-8 text, which carry the case mapping of the
 // Unicode character database it was built with. The locale object is the library's own
@@ -39,6 +59,8 @@ char32_t LowerCodePoint(char32_t c) {
   static const Utf8CharacterClasses classes;
   return classes.Lower(c);
 }
+
+#endif
 
 }  // namespace
 

@@ -177,6 +177,32 @@ TEST(FormScalingTest, SameDensityAgainChangesNothing) {
   ExpectLayout(LayoutOf(*form), kAt120, 120);
 }
 
+// Windows suggests the new outer bounds with the change: the window takes them as they
+// are, and only the controls and the font are scaled; back at 96 the description returns.
+TEST(FormScalingTest, ChangeOfDensityWithSuggestedBoundsTakesThemInsteadOfScalingTheWindow) {
+  AppHarness harness;
+  TTestForm* form = nullptr;
+  harness.app->CreateForm(form);
+  form->Show();
+  harness.app->ProcessMessages();
+  const platform::WindowId id = form->Window()->Id();
+  harness.headless().SetWindowPixelsPerInch(id, 120, {300, 200, 930, 790});
+  harness.app->ProcessMessages();
+  ExpectLayout(LayoutOf(*form), {930, 790, kAt120.font_height, kAt120.image2, kAt120.image1,
+                                 kAt120.image3, kAt120.button, kAt120.spin_left, kAt120.spin_top,
+                                 kAt120.spin_width},
+               120);
+  const auto& window = harness.headless().WindowState(id);
+  EXPECT_EQ(window.x, 300);
+  EXPECT_EQ(window.y, 200);
+  EXPECT_EQ(form->Canvas().Width(), 930);
+
+  harness.headless().SetWindowPixelsPerInch(id, 96, {10, 20, 728, 592});
+  harness.app->ProcessMessages();
+  ExpectLayout(LayoutOf(*form), kAt96, 96);
+  EXPECT_EQ(form->PixelsPerInch(), 96);
+}
+
 TEST(FormScalingTest, DensityChangeScalesTheSizeTheUserGaveTheWindow) {
   AppHarness harness;
   TTestForm* form = nullptr;

@@ -1,7 +1,8 @@
 // Turns files of the repository into the application's resource table, a C++ source
 // file compiled into the executable.
 //
-//   resgen OUT.cc [--icon-theme DIR ICON-NAME] NAME=form:FILE NAME=icon:PNG,PNG,... ...
+//   resgen OUT.cc [--icon-theme DIR ICON-NAME] [--files DIR] NAME=form:FILE
+//          NAME=icon:PNG,PNG,... ...
 //
 // form  a stored window description in text form; every "{@picture.png}" in it becomes
 //       the picture's stored block (a length byte, the kind's name "TPngImage", the PNG
@@ -14,6 +15,9 @@
 // files of a freedesktop icon theme, DIR/<size>x<size>/apps/ICON-NAME.png, so that the
 // desktop's launchers show the very images the window carries. Sizes come from the images
 // themselves; every image must be square.
+//
+// With --files, each resource's bytes are also written to DIR/NAME, for a Windows resource
+// script to compile into the executable: the Windows build carries the same bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -122,6 +126,13 @@ Bytes Icon(const std::string& list) {
   return out;
 }
 
+void WriteBytes(const Bytes& data, const std::filesystem::path& file) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
 // Writes each PNG entry of a packed icon as DIR/<size>x<size>/apps/NAME.png.
 void WriteIconTheme(const Bytes& ico, const std::string& dir, const std::string& name) {
   const unsigned count = base::ReadLittleEndian16(&ico[4]);
@@ -147,16 +158,24 @@ void WriteIconTheme(const Bytes& ico, const std::string& dir, const std::string&
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: resgen OUT.cc [--icon-theme DIR ICON-NAME] "
+                 "usage: resgen OUT.cc [--icon-theme DIR ICON-NAME] [--files DIR] "
                  "NAME=form|icon|raw:FILE[,FILE...] ...\n");
     return 2;
   }
   int first = 2;
-  std::string theme_dir, theme_name;
-  if (argc >= 5 && std::string(argv[2]) == "--icon-theme") {
-    theme_dir = argv[3];
-    theme_name = argv[4];
-    first = 5;
+  std::string theme_dir, theme_name, files_dir;
+  for (;;) {
+    const std::string option = first < argc ? argv[first] : "";
+    if (option == "--icon-theme" && first + 2 < argc) {
+      theme_dir = argv[first + 1];
+      theme_name = argv[first + 2];
+      first += 3;
+    } else if (option == "--files" && first + 1 < argc) {
+      files_dir = argv[first + 1];
+      first += 2;
+    } else {
+      break;
+    }
   }
   try {
     std::ostringstream cc;
@@ -182,6 +201,7 @@ int main(int argc, char** argv) {
         if (++icons > 1) throw std::runtime_error("--icon-theme needs exactly one icon");
         WriteIconTheme(data, theme_dir, theme_name);
       }
+      if (!files_dir.empty()) WriteBytes(data, std::filesystem::path(files_dir) / name);
       cc << "const unsigned char kData" << index << "[] = {";
       for (std::size_t j = 0; j < data.size(); ++j) {
         if (j % 24 == 0) cc << "\n";
