@@ -8,7 +8,8 @@
 
 #include "base/exception.h"
 #include "base/utf8.h"
-#include "graphics/font_impl.h"
+#include "graphics/font.h"
+#include "graphics/glyph.h"
 #include "graphics/pixel_ops.h"
 
 namespace graphics {
@@ -324,10 +325,9 @@ void Canvas::DrawImage(const Bitmap& bitmap, const Rect& dest) {
 }
 
 void Canvas::DrawText(const Font& font, int x, int baseline_y, std::string_view text, Color color) {
-  const Font::Impl& impl = font.impl();
   int pen = x;
   for (std::size_t pos = 0; pos < text.size();) {
-    const Glyph& glyph = impl.GlyphFor(base::DecodeUtf8(text, pos));
+    const Glyph& glyph = font.GlyphFor(base::DecodeUtf8(text, pos));
     const Rect box =
         Rect::FromSize(pen + glyph.left, baseline_y - glyph.top, glyph.width, glyph.rows);
     const Rect area = box.Intersect(clip_);

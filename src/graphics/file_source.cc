@@ -1,109 +1,11 @@
 #include "graphics/file_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <vector>
-
-#include "base/exception.h"
-#include "graphics/errors.h"
 
 namespace graphics {
 
-std::string FileSource::AbsolutePath(const std::string& filename) {
-  if (!filename.empty() && filename.front() == '/') return filename;
-  std::vector<char> directory(256);
-  while (getcwd(directory.data(), directory.size()) == nullptr) {
-    // A current directory that has been removed, or can't be named, leaves the name as
-    // given: the message still says which file was meant.
-    if (errno != ERANGE) return filename;
-    directory.resize(directory.size() * 2);
-  }
-  std::string path(directory.data());
-  if (path.empty() || path.back() != '/') path += '/';
-  return path + filename;
-}
-
-std::string FileSource::SystemErrorText(int error) {
-  std::string text = std::strerror(error);
-  while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 0x20 || text.back() == '.')) {
-    text.pop_back();
-  }
-  return text;
-}
-
-namespace {
-
-// Why a file that opened is still no picture file, or an empty text for a regular file.
-std::string NotRegularReason(mode_t mode) {
-  // A directory keeps the system's own words, as for every other name that can't be read.
-  if (S_ISDIR(mode)) return FileSource::SystemErrorText(EISDIR);
-  if (S_ISREG(mode)) return {};
-  if (S_ISFIFO(mode)) return "Is a named pipe, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a regular file";
-  if (S_ISSOCK(mode)) return "Is a socket, not a regular file";
-  return "Is not a regular file";
-}
-
-}  // namespace
-
-FileSource::FileSource(const std::string& filename) : filename_(filename) {
-  // A named pipe would block the open until some writer came, and a terminal could become
-  // the process's controlling one: the file is opened without waiting and without that, and
-  // only a regular file is read. Anything else under a picture's name (a pipe, a device
-  // such as /dev/zero, a directory) is refused here, which is clearer than whatever reading
-  // it would do.
-  do {
-    fd_ = open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  } while (fd_ < 0 && errno == EINTR);
-  std::string reason;
-  if (fd_ < 0) {
-    reason = SystemErrorText(errno);
-  } else {
-    struct stat status;
-    if (fstat(fd_, &status) != 0) {
-      reason = SystemErrorText(errno);
-    } else {
-      reason = NotRegularReason(status.st_mode);
-    }
-    // A regular file reads the same with or without the flag; clearing it keeps every
-    // later read an ordinary blocking one on any file system.
-    if (reason.empty()) {
-      const int flags = fcntl(fd_, F_GETFL);
-      if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        reason = SystemErrorText(errno);
-      }
-    }
-    if (!reason.empty()) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  if (!reason.empty()) {
-    throw base::EFOpenError("Cannot open file \"" + AbsolutePath(filename) + "\". " + reason);
-  }
-}
-
-FileSource::~FileSource() {
-  if (fd_ >= 0) close(fd_);
-}
-
-bool FileSource::Refill() {
-  ssize_t got;
-  do {
-    got = read(fd_, buffer_, kBufferSize);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    throw EReadError("Cannot read file \"" + AbsolutePath(filename_) + "\". " +
-                     SystemErrorText(errno));
-  }
-  begin_ = 0;
-  end_ = static_cast<std::size_t>(got);
-  return got > 0;
-}
+// Opening, closing and Refill are the system's: file_source_posix.cc, file_source_win32.cc.
 
 std::size_t FileSource::Read(std::uint8_t* buffer, std::size_t size) {
   // Fills the request whole unless the file ends first, so a reader never sees a short

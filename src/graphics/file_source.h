@@ -11,12 +11,15 @@ namespace graphics {
 // A picture file opened read-only by its name as given (a relative name is taken
 // against the current directory), read through a small buffer, and closed when the
 // source goes, however reading ended. Only a regular file (or a link to one) is read.
+// Names are UTF-8 on every system; on Windows they are handed to the system as UTF-16.
 class FileSource final : public png::Source {
  public:
   // Throws base::EFOpenError "Cannot open file "<absolute path>". <reason>", the reason
-  // being the system's text ("No such file or directory", "Is a directory") or, for a file
-  // that opens but is not a regular one, what it is ("Is a named pipe, not a regular
-  // file", "Is a device, not a regular file"). Never waits for a writer or a device.
+  // being the system's text ("No such file or directory", "Is a directory"; on Windows
+  // "The system cannot find the file specified" and the like) or, for a file that opens
+  // but is not a regular one, what it is ("Is a named pipe, not a regular file", "Is a
+  // device, not a regular file"; on Windows also "Is a directory, not a regular file",
+  // where the system has no words of its own for it). Never waits for a writer or a device.
   explicit FileSource(const std::string& filename);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
@@ -25,10 +28,18 @@ class FileSource final : public png::Source {
   // Throws EReadError when the system reports a failure to read.
   std::size_t Read(std::uint8_t* buffer, std::size_t size) override;
 
-  // `filename` made absolute against the current directory, without resolving links.
+#if defined(_WIN32)
+  using SystemError = unsigned long;  // a DWORD, as GetLastError gives it
+#else
+  using SystemError = int;  // an errno value
+#endif
+
+  // `filename` made absolute against the current directory, without resolving links. On
+  // Windows it is the system's full path name of it (GetFullPathNameW): separators become
+  // backslashes and "." and ".." are resolved, which is how Windows shows a path.
   static std::string AbsolutePath(const std::string& filename);
   // The system's text for `error` without trailing blanks, line breaks or full stops.
-  static std::string SystemErrorText(int error);
+  static std::string SystemErrorText(SystemError error);
 
  private:
   // Fills buffer_ anew; returns false at the end of the file.
@@ -37,7 +48,11 @@ class FileSource final : public png::Source {
   static constexpr std::size_t kBufferSize = 16 * 1024;
 
   std::string filename_;
+#if defined(_WIN32)
+  void* handle_ = nullptr;  // a HANDLE; nullptr while closed
+#else
   int fd_ = -1;
+#endif
   std::uint8_t buffer_[kBufferSize];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -11,7 +11,12 @@ namespace {
 // The part of the file name after its last full stop; a full stop in a directory's
 // name doesn't count.
 std::string_view ExtensionOf(std::string_view filename) {
+#if defined(_WIN32)
+  // Windows parts a path at either slash, and after a drive's colon.
+  const std::size_t slash = filename.find_last_of("/\\:");
+#else
   const std::size_t slash = filename.rfind('/');
+#endif
   const std::size_t dot = filename.rfind('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
   return filename.substr(dot + 1);

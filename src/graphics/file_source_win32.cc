@@ -1,0 +1,130 @@
+// FileSource on Windows: CreateFileW, ReadFile, names in UTF-16.
+
+#include <string>
+#include <vector>
+
+#include "base/exception.h"
+#include "base/utf8.h"
+#include "base/windows_api.h"
+#include "graphics/errors.h"
+#include "graphics/file_source.h"
+
+namespace graphics {
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  const std::u16string utf16 = base::Utf8ToUtf16(utf8);
+  return std::wstring(utf16.begin(), utf16.end());
+}
+
+std::string Narrow(const wchar_t* text, std::size_t length) {
+  return base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+}
+
+// Why a file that opened is still no picture file, or an empty text for a regular file.
+// The system's error texts have no words for these, so they are said as on POSIX systems.
+std::string NotRegularReason(HANDLE handle) {
+  SetLastError(NO_ERROR);
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      break;
+    case FILE_TYPE_CHAR:
+      return "Is a device, not a regular file";
+    case FILE_TYPE_PIPE:
+      return "Is a named pipe, not a regular file";
+    default:
+      if (GetLastError() != NO_ERROR) return FileSource::SystemErrorText(GetLastError());
+      return "Is not a regular file";
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) {
+    return FileSource::SystemErrorText(GetLastError());
+  }
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return "Is a directory, not a regular file";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FileSource::AbsolutePath(const std::string& filename) {
+  const std::wstring name = Wide(filename);
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(name.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    // A name the system can't make absolute (an empty one) is shown as given: the message
+    // still says which file was meant.
+    if (length == 0) return filename;
+    if (length < path.size()) return Narrow(path.data(), length);
+    path.resize(length);  // the size needed, with the terminating null
+  }
+}
+
+std::string FileSource::SystemErrorText(SystemError error) {
+  wchar_t* text = nullptr;
+  // The system's own language, as in every other message the user sees from it.
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string result;
+  if (length > 0 && text != nullptr) result = Narrow(text, length);
+  if (text != nullptr) LocalFree(text);
+  while (!result.empty() &&
+         (static_cast<unsigned char>(result.back()) <= 0x20 || result.back() == '.')) {
+    result.pop_back();
+  }
+  // An error without a text of its own is still told by its number.
+  if (result.empty()) result = "System error " + std::to_string(error);
+  return result;
+}
+
+FileSource::FileSource(const std::string& filename) : filename_(filename) {
+  // Others may go on reading, writing or even deleting the file meanwhile, as they may on
+  // POSIX systems; the picture reader copes with whatever it reads. Directories are opened
+  // too (that needs FILE_FLAG_BACKUP_SEMANTICS) so that they are refused in words of their
+  // own rather than with "Access is denied". Opening a device or a pipe doesn't wait, and
+  // only a regular file is read: a console (CON), NUL or a pipe is refused here, which is
+  // clearer than whatever reading it would do.
+  HANDLE handle = CreateFileW(
+      Wide(filename).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  std::string reason;
+  if (handle == INVALID_HANDLE_VALUE) {
+    reason = SystemErrorText(GetLastError());
+  } else {
+    reason = NotRegularReason(handle);
+    if (reason.empty()) {
+      handle_ = handle;
+    } else {
+      CloseHandle(handle);
+    }
+  }
+  if (!reason.empty()) {
+    throw base::EFOpenError("Cannot open file \"" + AbsolutePath(filename) + "\". " + reason);
+  }
+}
+
+FileSource::~FileSource() {
+  if (handle_ != nullptr) CloseHandle(handle_);
+}
+
+bool FileSource::Refill() {
+  DWORD got = 0;
+  if (!ReadFile(handle_, buffer_, static_cast<DWORD>(kBufferSize), &got, nullptr)) {
+    const DWORD error = GetLastError();
+    // The end of the file, should the system say so as a failure.
+    if (error != ERROR_HANDLE_EOF) {
+      throw EReadError("Cannot read file \"" + AbsolutePath(filename_) + "\". " +
+                       SystemErrorText(error));
+    }
+    got = 0;
+  }
+  begin_ = 0;
+  end_ = got;
+  return got > 0;
+}
+
+}  // namespace graphics
