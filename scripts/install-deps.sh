@@ -4,6 +4,7 @@
 #   install-deps.sh test    build and run every test (unit, end to end, fuzzing)
 #   install-deps.sh bench   build and run the benchmarks
 #   install-deps.sh package build the Debian package
+#   install-deps.sh windows build the Windows programs and test them under Wine
 set -euo pipefail
 
 run_pkgs=(cmake make g++ pkg-config zlib1g-dev libsdl2-dev libx11-dev libfreetype-dev
@@ -12,6 +13,8 @@ test_pkgs=(libgtest-dev libgmock-dev libpng-dev clang libclang-rt-14-dev llvm xv
            imagemagick x11-utils x11-xserver-utils
            desktop-file-utils appstream man-db libxml2-utils dpkg-dev lintian)
 package_pkgs=(dpkg-dev file)
+windows_pkgs=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
+              googletest wine64 fonts-wine xvfb xdotool imagemagick x11-utils)
 bench_pkgs=(libbenchmark-dev libpng-dev libspng-dev libpixman-1-dev time)
 
 wanted=("${run_pkgs[@]}")
@@ -22,7 +25,8 @@ for purpose in "$@"; do
     test) wanted+=("${test_pkgs[@]}") ;;
     bench) wanted+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
     package) wanted+=("${package_pkgs[@]}") ;;
-    *) echo "usage: install-deps.sh run|test|bench|package|virtual-display" >&2; exit 2 ;;
+    windows) wanted+=("${windows_pkgs[@]}") ;;
+    *) echo "usage: install-deps.sh run|test|bench|package|windows|virtual-display" >&2; exit 2 ;;
   esac
 done
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the Windows programs, 64-bit and 32-bit, with MinGW-w64, and tests the 64-bit
+# one under Wine: its unit tests through ctest, then the program end to end. The 32-bit
+# build is only built: the machines that run this can't execute 32-bit x86 code.
+#   test-windows.sh RESGEN    (RESGEN: the resgen of a native build, run while building)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+resgen=$(realpath "$1")
+
+step() { printf '== %s (%d s so far)\n' "$1" "$SECONDS"; }
+
+step "64-bit Windows build"
+cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DDASHBOARD_WERROR=ON -DDASHBOARD_RESGEN="$resgen"
+cmake --build build-win64 -j"$(nproc)"
+
+step "32-bit Windows build (the program)"
+cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DDASHBOARD_WERROR=ON -DDASHBOARD_TESTS=OFF \
+  -DDASHBOARD_RESGEN="$resgen"
+cmake --build build-win32 -j"$(nproc)" --target dashboard
+
+step "Wine prefix"
+export WINEPREFIX=$PWD/build-win64/wineprefix
+source tests/wine/wine_env.sh
+xvfb_pid=""
+finish() {
+  wine_stop_server
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap finish EXIT
+wine_prepare_prefix
+wine_start_server
+
+# The platform's tests make real windows: a private X server for them.
+display_file=$(mktemp)
+exec 6>"$display_file"
+Xvfb -displayfd 6 -noreset -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+
+step "unit tests under Wine"
+ctest --test-dir build-win64 --output-on-failure -j"$(nproc)"
+
+step "the program end to end under Wine"
+kill "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+tests/wine/windows_e2e.sh build-win64 "$PWD"
+step "done"

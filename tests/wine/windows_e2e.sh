@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The Windows program end to end under Wine, on a private X server: its window at two
+# densities, the vehicle shown by Tab, Up, Space, the failure box for a missing file with
+# the program running on, and Alt+F4 ending it with exit code 0.
+#   windows_e2e.sh BUILD_DIR SOURCE_DIR    (WINEPREFIX set, its server running)
+set -euo pipefail
+BUILD=$1
+SOURCE=$2
+source "$SOURCE/tests/wine/wine_env.sh"
+APP="$BUILD/src/app/dashboard.exe"
+PROBE="$BUILD/tests/wine/wine_probe.exe"
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wine_set_density 96 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- program output ---" >&2
+  cat "$WORK/app.out" "$WORK/app.err" >&2 2>/dev/null || true
+  local shot="${E2E_ARTIFACTS:-/tmp}/windows-e2e-failure-$$.png"
+  import -window root "$shot" 2>/dev/null && echo "screenshot: $shot" >&2
+  exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds.
+wait_for() {
+  local tries=$(($1 * 10)) what=$2
+  shift 2
+  until "$@"; do
+    tries=$((tries - 1))
+    [ $tries -ge 0 ] || fail "waited in vain for $what"
+    if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+      fail "the program ended while waiting for $what"
+    fi
+    sleep 0.1
+  done
+}
+
+probe() { "$WINE64" "$PROBE" "$@" 2>/dev/null | tr -d '\r'; }
+has_window() { probe window "$1" >/dev/null; }
+lacks_window() { ! has_window "$1"; }
+is_enabled() { probe enabled "$1" >/dev/null; }
+is_disabled() { ! is_enabled "$1"; }
+
+# pixel FILE X Y: "R G B" of one pixel of a screenshot.
+pixel() {
+  convert "$1" -format "%[fx:round(255*p{$2,$3}.r)] %[fx:round(255*p{$2,$3}.g)] %[fx:round(255*p{$2,$3}.b)]" info:
+}
+
+# The inner area of Form2 on the screen: sets X0 Y0 W H.
+read_form() {
+  read -r X0 Y0 W H < <(probe window Form2) || fail "no window Form2"
+}
+
+# start_app DIR: starts the program with DIR as its current directory and waits for its
+# window to be drawn.
+start_app() {
+  (cd "$1" && exec "$WINE64" "$APP") >"$WORK/app.out" 2>"$WORK/app.err" &
+  APP_PID=$!
+  wait_for 30 "the window Form2" has_window Form2
+  read_form
+  wait_for 10 "the first frame" first_frame_shown
+}
+
+first_frame_shown() {
+  import -window root "$WORK/frame.png" 2>/dev/null &&
+    [ "$(pixel "$WORK/frame.png" $((X0 + 2)) $((Y0 + 2)))" = "240 240 240" ]
+}
+
+# keys KEY...: typed through the X server's test extension into the focused window.
+keys() { xdotool key --delay 50 "$@"; }
+
+wait_exit() {
+  local tries=$(($1 * 10))
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ $tries -ge 0 ] || fail "the program did not end within $1 s"
+    sleep 0.1
+  done
+  set +e
+  wait "$APP_PID"
+  EXIT_CODE=$?
+  set -e
+  APP_PID=""
+}
+
+# The private X server.
+exec 5>"$WORK/display"
+Xvfb -displayfd 5 -noreset -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+# 1. At 96 dpi: the inner area of the description, the scene in its box, the vehicle
+# after Tab, Up, Space (the field steps from 0 to 1).
+wine_set_density 96
+start_app "$SOURCE/examples"
+[ "$W $H" = "728 592" ] || fail "inner area at 96 dpi is $W x $H, expected 728 x 592"
+import -window root "$WORK/start.png"
+# Outside every box the window shows the button face; inside the scene's box, the scene.
+[ "$(pixel "$WORK/start.png" $((X0 + 20)) $((Y0 + 300)))" = "240 240 240" ] ||
+  fail "the margin left of the scene is not the button face"
+[ "$(pixel "$WORK/start.png" $((X0 + 300)) $((Y0 + 400)))" != "240 240 240" ] ||
+  fail "the scene's box shows nothing"
+keys Tab Up space
+vehicle_shown() {
+  import -window root "$WORK/vehicle.png" 2>/dev/null || return 1
+  local changed
+  changed=$(compare -metric AE \
+    <(convert "$WORK/start.png" -crop "145x89+$((X0 + 264))+$((Y0 + 96))" png:-) \
+    <(convert "$WORK/vehicle.png" -crop "145x89+$((X0 + 264))+$((Y0 + 96))" png:-) \
+    null: 2>&1 || true)
+  [ "${changed%%.*}" -gt 1000 ] 2>/dev/null
+}
+wait_for 10 "the vehicle in its box" vehicle_shown
+cp "$WORK/vehicle.png" "${E2E_ARTIFACTS:-/tmp}/windows-vehicle.png" 2>/dev/null || true
+keys alt+F4
+wait_exit 10
+[ "$EXIT_CODE" = 0 ] || fail "Alt+F4 ended the program with exit code $EXIT_CODE"
+echo "ok: 728 x 592 at 96 dpi, the scene, the vehicle, Alt+F4 ends with 0"
+
+# 2. A missing file: the failure box titled after the executable, owned by the main
+# window, which takes no input while it is open and runs on after OK.
+mkdir "$WORK/empty"
+start_app "$WORK/empty"
+keys Tab Up space
+wait_for 10 "the failure box" has_window dashboard
+[ "$(probe owner dashboard)" = "Form2" ] || fail "the failure box is not owned by Form2"
+wait_for 5 "Form2 to be disabled under the box" is_disabled Form2
+import -window root "${E2E_ARTIFACTS:-/tmp}/windows-failure-box.png" 2>/dev/null || true
+keys Return
+wait_for 10 "the failure box to close" lacks_window dashboard
+wait_for 5 "Form2 to take input again" is_enabled Form2
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the failure box"
+keys alt+F4
+wait_exit 10
+[ "$EXIT_CODE" = 0 ] || fail "Alt+F4 after a failure ended with exit code $EXIT_CODE"
+echo "ok: the failure box 'dashboard' over Form2, the program runs on, then ends with 0"
+
+# 3. At 144 dpi the window and everything in it are half as large again.
+wine_set_density 144
+start_app "$SOURCE/examples"
+[ "$W $H" = "1092 888" ] || fail "inner area at 144 dpi is $W x $H, expected 1092 x 888"
+import -window root "${E2E_ARTIFACTS:-/tmp}/windows-144dpi.png" 2>/dev/null || true
+keys alt+F4
+wait_exit 10
+[ "$EXIT_CODE" = 0 ] || fail "Alt+F4 at 144 dpi ended with exit code $EXIT_CODE"
+echo "ok: 1092 x 888 at 144 dpi"
