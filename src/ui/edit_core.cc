@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/utf8.h"
+
 namespace ui {
 namespace {
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -37,7 +37,7 @@ std::string EditCore::SelectedText() const {
 
 std::size_t EditCore::Snap(std::size_t position) const {
   position = std::min(position, text_.size());
-  while (position > 0 && position < text_.size() && IsContinuationByte(text_[position])) {
+  while (position > 0 && position < text_.size() && base::IsUtf8ContinuationByte(text_[position])) {
     --position;
   }
   return position;
@@ -53,7 +53,7 @@ std::size_t EditCore::NextBoundary(std::size_t position) const {
   position = Snap(position);
   if (position >= text_.size()) return text_.size();
   ++position;
-  while (position < text_.size() && IsContinuationByte(text_[position])) ++position;
+  while (position < text_.size() && base::IsUtf8ContinuationByte(text_[position])) ++position;
   return position;
 }
 

@@ -1,6 +1,8 @@
 // The main window as its stored description builds it, scaled, and driven by scripted input.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app_fixture.h"
 
 namespace {
@@ -13,6 +15,9 @@ struct Layout {
   Rect image2, image1, image3, bit_btn1;
   int spin_left, spin_top, spin_width;
 };
+
+// A row is named by its density where a failure shows it.
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.pixels_per_inch << " dpi"; }
 
 // At 96 the description's own numbers; elsewhere each edge scaled with MulDiv rounding.
 const Layout kLayouts[] = {
