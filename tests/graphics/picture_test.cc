@@ -1,21 +1,31 @@
 #include "graphics/picture.h"
 
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include "base/utf8.h"
+#include "base/windows_api.h"
+#else
 #include <dirent.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "base/progress.h"
 #include "graphics/errors.h"
+#include "graphics/file_source.h"
 #include "graphics/graphic_registry.h"
 #include "graphics/png_image.h"
 #include "png_fixture.h"
@@ -24,9 +34,17 @@
 namespace graphics {
 namespace {
 
+namespace fs = std::filesystem;
 using graphics_test::Bytes;
 
+// The files (POSIX) or handles (Windows) this process holds open. Wine doesn't count
+// handles and says 0; the tests there see the files they care about through HeldOpen.
 int OpenDescriptors() {
+#if defined(_WIN32)
+  DWORD count = 0;
+  if (!GetProcessHandleCount(GetCurrentProcess(), &count)) return -1;
+  return static_cast<int>(count);
+#else
   int count = 0;
   DIR* dir = opendir("/proc/self/fd");
   if (dir == nullptr) return -1;
@@ -35,11 +53,41 @@ int OpenDescriptors() {
   }
   closedir(dir);
   return count;
+#endif
 }
 
-std::string CurrentDirectory() {
-  char buffer[4096];
-  return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+// A path from the UTF-8 text the program is given names in, and back.
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Whether anything still has the file or directory `name` open (as FileSource opens it,
+// letting others read, write and delete): Windows refuses an exclusive open then. Always
+// false on POSIX systems, which have no such lock; descriptors are counted there.
+bool HeldOpen(const std::string& name) {
+#if defined(_WIN32)
+  const std::u16string wide = base::Utf8ToUtf16(name);
+  HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, 0,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(handle);
+#else
+  (void)name;
+#endif
+  return false;
+}
+
+// The system's words for a name that isn't there.
+std::string NoSuchFileText() {
+#if defined(_WIN32)
+  return FileSource::SystemErrorText(ERROR_FILE_NOT_FOUND);
+#else
+  return "No such file or directory";
+#endif
 }
 
 // Each test works in a fresh directory that is also its current directory, so the
@@ -48,28 +96,48 @@ class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterPngFormat();
-    char pattern[] = "/tmp/graphics_picture_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    saved_cwd_ = CurrentDirectory();
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    static std::atomic<int> serial{0};
+    const std::string name =
+        "graphics_picture_" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
+        std::to_string(++serial);
+    const fs::path dir = fs::temp_directory_path() / name;
+    ASSERT_TRUE(fs::create_directory(dir));
+    saved_cwd_ = fs::current_path();
+    fs::current_path(dir);
+    // As the system names the current directory, which is what a relative name resolves
+    // against in the messages.
+    dir_ = Utf8Of(fs::current_path());
     picture_.OnChange = [this] { ++changes_; };
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(saved_cwd_.c_str()), 0);
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    fs::current_path(saved_cwd_);
+    std::error_code error;
+    fs::remove_all(PathOf(dir_), error);
+    EXPECT_FALSE(error) << error.message();
   }
 
-  void Write(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+  // `relative` (with '/' between its parts) inside the test's directory, as the system
+  // writes the full path of it.
+  std::string InDir(std::string relative) const {
+#if defined(_WIN32)
+    for (char& c : relative) {
+      if (c == '/') c = '\\';
+    }
+    return dir_ + "\\" + relative;
+#else
+    return dir_ + "/" + relative;
+#endif
   }
+  std::string OpenFailure(const std::string& relative, const std::string& reason) const {
+    return "Cannot open file \"" + InDir(relative) + "\". " + reason;
+  }
+
+  void Write(const std::string& name, const Bytes& bytes) { png_builder::WriteFile(name, bytes); }
   const TPngImage* Png() const { return dynamic_cast<const TPngImage*>(picture_.Graphic()); }
 
   std::string dir_;
-  std::string saved_cwd_;
+  fs::path saved_cwd_;
   TPicture picture_;
   int changes_ = 0;
 };
@@ -103,8 +171,7 @@ TEST_F(PictureTest, MissingFileNamesTheAbsolutePathAndTheSystemText) {
     picture_.LoadFromFile("yellowcar.png");
     FAIL() << "no failure";
   } catch (const base::EFOpenError& e) {
-    EXPECT_EQ(e.Message(),
-              "Cannot open file \"" + dir_ + "/yellowcar.png\". No such file or directory");
+    EXPECT_EQ(e.Message(), OpenFailure("yellowcar.png", NoSuchFileText()));
   }
   EXPECT_TRUE(picture_.Empty());
   EXPECT_EQ(changes_, 0);
@@ -115,28 +182,70 @@ TEST_F(PictureTest, AbsoluteAndRelativeNamesWithDirectoriesAreShownAsTheyResolve
     picture_.LoadFromFile(dir_ + "/none.png");
     FAIL();
   } catch (const base::EFOpenError& e) {
-    EXPECT_EQ(e.Message(), "Cannot open file \"" + dir_ + "/none.png\". No such file or directory");
+    EXPECT_EQ(e.Message(), OpenFailure("none.png", NoSuchFileText()));
   }
   try {
     picture_.LoadFromFile("sub/../none.png");
     FAIL();
   } catch (const base::EFOpenError& e) {
+#if defined(_WIN32)
+    // Windows resolves the parts of a name before it looks for the file, and shows the
+    // name so resolved.
+    EXPECT_EQ(e.Message(), OpenFailure("none.png", NoSuchFileText()));
+#else
     // The name is kept as given, not normalised: it is what was asked for.
-    EXPECT_EQ(e.Message(),
-              "Cannot open file \"" + dir_ + "/sub/../none.png\". No such file or directory");
+    EXPECT_EQ(e.Message(), OpenFailure("sub/../none.png", NoSuchFileText()));
+#endif
   }
+#if defined(_WIN32)
+  // A missing directory on the way is told apart from a missing file.
+  try {
+    picture_.LoadFromFile("missing\\none.png");
+    FAIL();
+  } catch (const base::EFOpenError& e) {
+    EXPECT_EQ(e.Message(),
+              OpenFailure("missing/none.png", FileSource::SystemErrorText(ERROR_PATH_NOT_FOUND)));
+  }
+#endif
 }
 
 TEST_F(PictureTest, DirectoryUnderAPictureNameFailsToOpen) {
-  ASSERT_EQ(mkdir("folder.png", 0755), 0);
+  ASSERT_TRUE(fs::create_directory("folder.png"));
   try {
     picture_.LoadFromFile("folder.png");
     FAIL();
   } catch (const base::EFOpenError& e) {
-    EXPECT_EQ(e.Message(), "Cannot open file \"" + dir_ + "/folder.png\". Is a directory");
+#if defined(_WIN32)
+    EXPECT_EQ(e.Message(), OpenFailure("folder.png", "Is a directory, not a regular file"));
+#else
+    EXPECT_EQ(e.Message(), OpenFailure("folder.png", "Is a directory"));
+#endif
   }
+  EXPECT_TRUE(picture_.Empty());
 }
 
+TEST_F(PictureTest, NamesOutsideAsciiAreOpenedAndShownAsGiven) {
+  // German, Greek and Japanese letters and a character beyond the first plane.
+  const std::string folder =
+      "Stra\xC3\x9F"
+      "e \xCE\xB1\xCE\xB2";
+  const std::string name = folder + "/\xE9\xBB\x84\xE8\x89\xB2\xF0\x9F\x9A\x97.png";
+  ASSERT_TRUE(fs::create_directory(PathOf(folder)));
+  Write(name, graphics_test::SolidRgbaPng(4, 3, 0xFFCC00FF));
+  picture_.LoadFromFile(name);
+  ASSERT_NE(Png(), nullptr);
+  EXPECT_EQ(Png()->Width(), 4);
+  const std::string missing = folder + "/\xC3\xBC.png";
+  try {
+    picture_.LoadFromFile(missing);
+    FAIL();
+  } catch (const base::EFOpenError& e) {
+    EXPECT_EQ(e.Message(), OpenFailure(missing, NoSuchFileText()));
+  }
+  EXPECT_EQ(changes_, 1);
+}
+
+#if !defined(_WIN32)
 // Ends the test binary, and so fails the test, should a load block: a regression would
 // otherwise wait forever for a writer that never comes.
 class BlockingGuard {
@@ -193,11 +302,102 @@ TEST_F(PictureTest, WhatIsNoRegularFileIsRefusedAtOnce) {
   close(listener);
 }
 
+#else  // Windows
+
+// What Windows has in place of pipes and devices under a file's name: its reserved device
+// names, the device namespace and named pipes. Each must be refused at once, without
+// waiting for input, and without a handle left open.
+TEST_F(PictureTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+  const std::string pipe_name =
+      "\\\\.\\pipe\\graphics_picture_" + std::to_string(GetCurrentProcessId());
+  const std::u16string pipe_wide = base::Utf8ToUtf16(pipe_name);
+  HANDLE server =
+      CreateNamedPipeW(reinterpret_cast<const wchar_t*>(pipe_wide.c_str()), PIPE_ACCESS_OUTBOUND,
+                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(fs::create_directory("folder"));
+  Write("good.png", graphics_test::SolidRgbaPng(3, 3, 0x11223344));
+  picture_.LoadFromFile("good.png");
+  const int handles = OpenDescriptors();
+
+  const struct {
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {"NUL", "Cannot open file \"\\\\.\\NUL\". Is a device, not a regular file"},
+      {"\\\\.\\NUL", "Cannot open file \"\\\\.\\NUL\". Is a device, not a regular file"},
+      {pipe_name, "Cannot open file \"" + pipe_name + "\". Is a named pipe, not a regular file"},
+      {"folder", OpenFailure("folder", "Is a directory, not a regular file")},
+      {".", "Cannot open file \"" + dir_ + "\". Is a directory, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    try {
+      FileSource source(c.name);
+      ADD_FAILURE() << c.name << ": opened";
+    } catch (const base::EFOpenError& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.name;
+    }
+  }
+  // The console is a device too; a process without one may not even open it. Either way
+  // it is no picture file, and it is never read.
+  try {
+    FileSource source("CON");
+    ADD_FAILURE() << "CON: opened";
+  } catch (const base::EFOpenError& e) {
+    EXPECT_EQ(e.Message().rfind("Cannot open file \"\\\\.\\CON\". ", 0), 0u) << e.Message();
+  }
+  EXPECT_EQ(OpenDescriptors(), handles);
+  EXPECT_FALSE(HeldOpen("folder"));
+  ASSERT_NE(Png(), nullptr);
+  EXPECT_EQ(Png()->Width(), 3);
+  CloseHandle(server);
+}
+
+// Windows' counterpart of a file without read permission: a file that another program
+// holds open without letting others read it.
+TEST_F(PictureTest, FileThatAnotherProgramLocksFailsToOpen) {
+  Write("locked.png", graphics_test::SolidRgbaPng(1, 1, 0));
+  HANDLE holder = CreateFileW(L"locked.png", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(HeldOpen("locked.png"));
+  try {
+    picture_.LoadFromFile("locked.png");
+    ADD_FAILURE() << "loaded";
+  } catch (const base::EFOpenError& e) {
+    EXPECT_EQ(e.Message(),
+              OpenFailure("locked.png", FileSource::SystemErrorText(ERROR_SHARING_VIOLATION)));
+  }
+  CloseHandle(holder);
+  picture_.LoadFromFile("locked.png");
+  EXPECT_EQ(changes_, 1);
+}
+
+TEST_F(PictureTest, SystemTextsEndWithoutAFullStopOrALineBreak) {
+  for (const FileSource::SystemError error :
+       {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}) {
+    const std::string text = FileSource::SystemErrorText(error);
+    ASSERT_FALSE(text.empty()) << error;
+    EXPECT_NE(text.back(), '.') << text;
+    EXPECT_GT(static_cast<unsigned char>(text.back()), 0x20) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
+  EXPECT_NE(FileSource::SystemErrorText(ERROR_FILE_NOT_FOUND),
+            FileSource::SystemErrorText(ERROR_PATH_NOT_FOUND));
+  // A number the system has no text for is still told.
+  EXPECT_EQ(FileSource::SystemErrorText(0x2FFFFFFF), "System error 805306367");
+}
+
+#endif  // Windows
+
 TEST_F(PictureTest, RegularFileThroughALinkLoads) {
-  ASSERT_EQ(mkdir("pictures", 0755), 0);
+  ASSERT_TRUE(fs::create_directory("pictures"));
   Write("pictures/car.png", graphics_test::SolidRgbaPng(5, 2, 0xFFCC00FF));
-  ASSERT_EQ(symlink("pictures/car.png", "link.png"), 0);
-  ASSERT_EQ(symlink("link.png", "link-to-link.png"), 0);
+  std::error_code error;
+  fs::create_symlink(fs::path("pictures") / "car.png", "link.png", error);
+  // Windows lets only privileged users, or those in developer mode, make links.
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+  fs::create_symlink("link.png", "link-to-link.png");
   for (const char* name : {"link.png", "link-to-link.png"}) {
     picture_.LoadFromFile(name);
     ASSERT_NE(Png(), nullptr) << name;
@@ -206,6 +406,9 @@ TEST_F(PictureTest, RegularFileThroughALinkLoads) {
   EXPECT_EQ(changes_, 2);
 }
 
+// Permissions and /proc are POSIX notions; Windows' counterpart of the first is the locked
+// file above. A file that opens and then fails to read has no such simple counterpart there.
+#if !defined(_WIN32)
 TEST_F(PictureTest, UnreadableFileFailsToOpen) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
   Write("locked.png", graphics_test::SolidRgbaPng(1, 1, 0));
@@ -214,7 +417,7 @@ TEST_F(PictureTest, UnreadableFileFailsToOpen) {
     picture_.LoadFromFile("locked.png");
     FAIL();
   } catch (const base::EFOpenError& e) {
-    EXPECT_EQ(e.Message(), "Cannot open file \"" + dir_ + "/locked.png\". Permission denied");
+    EXPECT_EQ(e.Message(), OpenFailure("locked.png", "Permission denied"));
   }
 }
 
@@ -230,6 +433,7 @@ TEST_F(PictureTest, FailureToReadAnOpenedFileIsReported) {
   EXPECT_TRUE(picture_.Empty());
   EXPECT_EQ(changes_, 0);
 }
+#endif  // !defined(_WIN32)
 
 TEST_F(PictureTest, NameThatNoKindClaimsFailsBeforeOpening) {
   // None of these files exist: the kind is chosen before the file is looked for.
@@ -237,11 +441,16 @@ TEST_F(PictureTest, NameThatNoKindClaimsFailsBeforeOpening) {
     const char* name;
     const char* message;
   } cases[] = {
-      {"picture.gif", "Unknown picture file extension (.gif)"},
-      {"picture.png.bak", "Unknown picture file extension (.bak)"},
-      {"picture", "Unknown picture file extension: \"picture\" has no extension"},
-      {"dir.png/picture", "Unknown picture file extension: \"dir.png/picture\" has no extension"},
-      {"picture.", "Unknown picture file extension: \"picture.\" has no extension"},
+    {"picture.gif", "Unknown picture file extension (.gif)"},
+    {"picture.png.bak", "Unknown picture file extension (.bak)"},
+    {"picture", "Unknown picture file extension: \"picture\" has no extension"},
+    {"dir.png/picture", "Unknown picture file extension: \"dir.png/picture\" has no extension"},
+    {"picture.", "Unknown picture file extension: \"picture.\" has no extension"},
+#if defined(_WIN32)
+    // Windows parts names at a backslash too, and after a drive's colon.
+    {"dir.png\\picture", "Unknown picture file extension: \"dir.png\\picture\" has no extension"},
+    {"c.png:picture", "Unknown picture file extension: \"c.png:picture\" has no extension"},
+#endif
   };
   for (const auto& c : cases) {
     try {
@@ -295,7 +504,7 @@ TEST_F(PictureTest, FailuresKeepThePictureAndGiveNoNotice) {
     EXPECT_EQ(Png()->AsBitmap().pixels, pixels);
     EXPECT_EQ(changes_, 1);
   };
-  ASSERT_EQ(unlink("yellowcar.png"), 0);
+  ASSERT_TRUE(fs::remove("yellowcar.png"));
   EXPECT_THROW(picture_.LoadFromFile("yellowcar.png"), base::EFOpenError);
   expect_unchanged();
   Write("yellowcar.png", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0});
@@ -322,7 +531,16 @@ TEST_F(PictureTest, NoFileStaysOpen) {
   Write("bad.png", Bytes(good.begin(), good.begin() + 40));
   Write("gif.png", Bytes{'G', 'I', 'F', '8'});
   const int before = OpenDescriptors();
+#if defined(_WIN32)
+  ASSERT_GE(before, 0);
+  {
+    // The check itself sees a file that is open.
+    FileSource source("good.png");
+    EXPECT_TRUE(HeldOpen("good.png"));
+  }
+#else
   ASSERT_GT(before, 0);
+#endif
   for (int i = 0; i < 3; ++i) {
     EXPECT_THROW(picture_.LoadFromFile("bad.png"), png::PngError);
     EXPECT_THROW(picture_.LoadFromFile("gif.png"), png::PngError);
@@ -330,6 +548,7 @@ TEST_F(PictureTest, NoFileStaysOpen) {
     picture_.LoadFromFile("good.png");
   }
   EXPECT_EQ(OpenDescriptors(), before);
+  for (const char* name : {"good.png", "bad.png", "gif.png"}) EXPECT_FALSE(HeldOpen(name)) << name;
 }
 
 // Throws EAbort, as a user's request to stop would, at report number `stop_at` (from 1).
@@ -370,6 +589,7 @@ TEST_F(PictureTest, LoadEndedFromAProgressReportKeepsThePictureAndClosesTheFile)
     EXPECT_EQ(Png()->AsBitmap().pixels, pixels);
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(OpenDescriptors(), descriptors) << stop_at;
+    EXPECT_FALSE(HeldOpen("big.png")) << stop_at;
   }
   picture_.LoadFromFile("big.png");
   EXPECT_EQ(Png()->Width(), 2048);
@@ -377,10 +597,10 @@ TEST_F(PictureTest, LoadEndedFromAProgressReportKeepsThePictureAndClosesTheFile)
 }
 
 TEST_F(PictureTest, RelativeNameIsLookedForInTheCurrentDirectory) {
-  ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+  ASSERT_TRUE(fs::create_directory("elsewhere"));
   Write("elsewhere/yellowcar.png", graphics_test::SolidRgbaPng(7, 1, 0xFFFFFFFF));
   EXPECT_THROW(picture_.LoadFromFile("yellowcar.png"), base::EFOpenError);
-  ASSERT_EQ(chdir("elsewhere"), 0);
+  fs::current_path("elsewhere");
   picture_.LoadFromFile("yellowcar.png");
   EXPECT_EQ(Png()->Width(), 7);
 }

@@ -84,7 +84,7 @@ class PngBuilder {
   Bytes bytes_;
 };
 
-// Writes `bytes` to `path`, replacing it; throws std::runtime_error on failure.
+// Writes `bytes` to `path` (UTF-8), replacing it; throws std::runtime_error on failure.
 void WriteFile(const std::string& path, const Bytes& bytes);
 
 }  // namespace png_builder
