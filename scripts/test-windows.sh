@@ -30,7 +30,6 @@ finish() {
 }
 trap finish EXIT
 wine_prepare_prefix
-wine_start_server
 
 # The platform's tests make real windows: a private X server for them.
 display_file=$(mktemp)

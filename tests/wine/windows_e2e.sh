@@ -111,7 +111,7 @@ import -window root "$WORK/start.png"
   fail "the margin left of the scene is not the button face"
 [ "$(pixel "$WORK/start.png" $((X0 + 300)) $((Y0 + 400)))" != "240 240 240" ] ||
   fail "the scene's box shows nothing"
-keys Tab Up space
+keys Tab Up Tab space
 vehicle_shown() {
   import -window root "$WORK/vehicle.png" 2>/dev/null || return 1
   local changed
@@ -132,7 +132,7 @@ echo "ok: 728 x 592 at 96 dpi, the scene, the vehicle, Alt+F4 ends with 0"
 # window, which takes no input while it is open and runs on after OK.
 mkdir "$WORK/empty"
 start_app "$WORK/empty"
-keys Tab Up space
+keys Tab Up Tab space
 wait_for 10 "the failure box" has_window dashboard
 [ "$(probe owner dashboard)" = "Form2" ] || fail "the failure box is not owned by Form2"
 wait_for 5 "Form2 to be disabled under the box" is_disabled Form2

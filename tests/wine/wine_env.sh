@@ -15,17 +15,21 @@ wine_reg() {
 # Makes the prefix unless it is there: a crash ends the program instead of opening a
 # dialog that would wait for a click; without a window manager Wine draws the frames
 # itself and closes windows at once; the fonts Windows has (Tahoma among them).
+# Starts the prefix's server for the whole run.
 wine_prepare_prefix() {
   if [ ! -f "$WINEPREFIX/.dashboard-ready" ]; then
+    wine_stop_server
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
+    wine_start_server
     "$WINE64" wineboot --init >/dev/null 2>&1
-    "$WINESERVER" -w
     wine_reg 'HKCU\Software\Wine\WineDbg' ShowCrashDialog REG_DWORD 0
     wine_reg 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     touch "$WINEPREFIX/.dashboard-ready"
+  else
+    wine_start_server
   fi
   wine_set_density 96
 }
@@ -35,5 +39,13 @@ wine_set_density() {
   wine_reg 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$1"
 }
 
-wine_start_server() { "$WINESERVER" -p; }
-wine_stop_server() { "$WINESERVER" -k 2>/dev/null || true; }
+# A server left from an earlier run (or started by a program on its own, which ends a few
+# seconds after its last program) makes way for one that stays until wine_stop_server.
+wine_start_server() {
+  wine_stop_server
+  "$WINESERVER" -p
+}
+wine_stop_server() {
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
+}
