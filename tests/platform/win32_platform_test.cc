@@ -1,0 +1,800 @@
+#include "platform/win32_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/utf8.h"
+#include "platform/native_platform.h"
+#include "platform/win32_window.h"
+
+// The Win32 platform on the system's own windows. Messages are sent or posted to the
+// windows as the system would; everything the system does in answer happens on this
+// thread before the next look at the queue, so no test waits for time to pass.
+namespace platform {
+namespace {
+
+using Type = Event::Type;
+
+class Win32PlatformTest : public ::testing::Test {
+ protected:
+  // Every event that has arrived, in order, leaving none behind.
+  std::vector<Event> Drain() {
+    std::vector<Event> events;
+    while (std::optional<Event> event = platform_.WaitEvent(0)) events.push_back(*event);
+    return events;
+  }
+
+  std::unique_ptr<Window> Make(int width, int height, bool resizable = true,
+                               std::optional<WindowId> owner = std::nullopt) {
+    WindowOptions options;
+    options.title = "Test";
+    options.width = width;
+    options.height = height;
+    options.resizable = resizable;
+    options.owner = owner;
+    return platform_.CreateWindow(options);
+  }
+
+  static HWND HandleOf(const std::unique_ptr<Window>& window) {
+    return static_cast<const Win32Window&>(*window).Handle();
+  }
+
+  static std::vector<Event> OfType(const std::vector<Event>& events, Type type) {
+    std::vector<Event> result;
+    for (const Event& event : events) {
+      if (event.type == type) result.push_back(event);
+    }
+    return result;
+  }
+
+  static std::vector<Event> KeysOnly(const std::vector<Event>& events) {
+    std::vector<Event> keys;
+    for (const Event& event : events) {
+      if (event.type == Type::kKeyDown || event.type == Type::kKeyUp) keys.push_back(event);
+    }
+    return keys;
+  }
+
+  static std::vector<Type> Types(const std::vector<Event>& events) {
+    std::vector<Type> types;
+    for (const Event& event : events) types.push_back(event.type);
+    return types;
+  }
+
+  Win32Platform platform_;
+};
+
+TEST_F(Win32PlatformTest, CreatesWindowsWithTheInnerSizeAskedFor) {
+  auto main = Make(728, 592);
+  const struct {
+    int width, height;
+    bool resizable, owned;
+    const char* name;
+  } cases[] = {
+      {640, 480, true, false, "resizable main window"},
+      {300, 200, false, false, "fixed main window"},
+      {320, 140, false, true, "fixed dialog"},
+      {400, 300, true, true, "resizable dialog"},
+  };
+  for (const auto& c : cases) {
+    auto window = Make(c.width, c.height, c.resizable,
+                       c.owned ? std::optional<WindowId>(main->Id()) : std::nullopt);
+    int width = 0;
+    int height = 0;
+    window->GetClientSize(width, height);
+    EXPECT_EQ(width, c.width) << c.name;
+    EXPECT_EQ(height, c.height) << c.name;
+    RECT client{};
+    GetClientRect(HandleOf(window), &client);
+    EXPECT_EQ(client.right, c.width) << c.name;
+    EXPECT_EQ(client.bottom, c.height) << c.name;
+  }
+  // Being made is no change of size.
+  EXPECT_TRUE(OfType(Drain(), Type::kResized).empty());
+}
+
+TEST_F(Win32PlatformTest, FramesFitTheKindOfWindow) {
+  auto main = Make(728, 592);
+  const struct {
+    bool resizable, owned;
+    bool thick_frame, maximize_box, minimize_box;
+    const char* name;
+  } cases[] = {
+      {true, false, true, true, true, "resizable main window"},
+      {false, false, false, false, true, "fixed main window"},
+      {false, true, false, false, false, "fixed dialog"},
+      {true, true, true, false, false, "resizable dialog"},
+  };
+  for (const auto& c : cases) {
+    auto window =
+        Make(200, 100, c.resizable, c.owned ? std::optional<WindowId>(main->Id()) : std::nullopt);
+    const LONG_PTR style = GetWindowLongPtrW(HandleOf(window), GWL_STYLE);
+    const LONG_PTR ex_style = GetWindowLongPtrW(HandleOf(window), GWL_EXSTYLE);
+    EXPECT_EQ((style & WS_THICKFRAME) != 0, c.thick_frame) << c.name;
+    EXPECT_EQ((style & WS_MAXIMIZEBOX) != 0, c.maximize_box) << c.name;
+    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, c.minimize_box) << c.name;
+    EXPECT_NE(style & WS_SYSMENU, 0) << c.name;
+    EXPECT_EQ(style & WS_VISIBLE, 0) << c.name << ": made hidden";
+    // Owned windows have no taskbar button of their own.
+    EXPECT_EQ(GetWindow(HandleOf(window), GW_OWNER), c.owned ? HandleOf(main) : nullptr) << c.name;
+    EXPECT_EQ(ex_style & WS_EX_APPWINDOW, 0) << c.name;
+  }
+}
+
+TEST_F(Win32PlatformTest, DialogOpensCentredOnItsOwner) {
+  auto main = Make(600, 400);
+  main->Show();
+  main->SetBounds(100, 80, 800, 600);
+  auto dialog = Make(300, 120, false, main->Id());
+  // The owner moves after the dialog was made: the dialog follows when it is shown.
+  main->SetBounds(200, 150, 800, 600);
+  dialog->Show();
+  RECT owner{};
+  RECT own{};
+  GetWindowRect(HandleOf(main), &owner);
+  GetWindowRect(HandleOf(dialog), &own);
+  EXPECT_NEAR((own.left + own.right) / 2, (owner.left + owner.right) / 2, 1);
+  EXPECT_NEAR((own.top + own.bottom) / 2, (owner.top + owner.bottom) / 2, 1);
+  EXPECT_TRUE(IsWindowVisible(HandleOf(dialog)));
+}
+
+TEST_F(Win32PlatformTest, SetBoundsTakesOuterBoundsAndSetClientSizeTheInnerArea) {
+  auto window = Make(300, 200);
+  window->SetBounds(50, 60, 500, 400);
+  RECT outer{};
+  GetWindowRect(HandleOf(window), &outer);
+  EXPECT_EQ(outer.left, 50);
+  EXPECT_EQ(outer.top, 60);
+  EXPECT_EQ(outer.right - outer.left, 500);
+  EXPECT_EQ(outer.bottom - outer.top, 400);
+  Drain();
+  window->SetClientSize(333, 222);
+  int width = 0;
+  int height = 0;
+  window->GetClientSize(width, height);
+  EXPECT_EQ(width, 333);
+  EXPECT_EQ(height, 222);
+  const std::vector<Event> resized = OfType(Drain(), Type::kResized);
+  ASSERT_EQ(resized.size(), 1u);
+  EXPECT_EQ(resized[0].window, window->Id());
+  EXPECT_EQ(resized[0].width, 333);
+  EXPECT_EQ(resized[0].height, 222);
+}
+
+TEST_F(Win32PlatformTest, EveryWayOfClosingBecomesACloseRequestAndLeavesTheWindow) {
+  const struct {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    const char* name;
+  } cases[] = {
+      {WM_CLOSE, 0, 0, "close message"},
+      {WM_SYSCOMMAND, SC_CLOSE, 0, "system menu's Close"},
+      // Alt held: context bit 29. The system's default handling makes it a close.
+      {WM_SYSKEYDOWN, VK_F4, 0x203E0001, "Alt+F4"},
+  };
+  for (const auto& c : cases) {
+    auto window = Make(200, 100);
+    window->Show();
+    Drain();
+    PostMessageW(HandleOf(window), c.message, c.wparam, c.lparam);
+    const std::vector<Event> closes = OfType(Drain(), Type::kCloseRequested);
+    ASSERT_EQ(closes.size(), 1u) << c.name;
+    EXPECT_EQ(closes[0].window, window->Id()) << c.name;
+    EXPECT_TRUE(IsWindow(HandleOf(window))) << c.name << ": the application decides";
+    EXPECT_TRUE(IsWindowVisible(HandleOf(window))) << c.name;
+  }
+}
+
+TEST_F(Win32PlatformTest, DensityChangeCarriesTheSuggestedBoundsWithoutApplyingThem) {
+  auto window = Make(400, 300);
+  window->Show();
+  window->SetBounds(100, 100, 420, 340);
+  Drain();
+  RECT before{};
+  GetWindowRect(HandleOf(window), &before);
+  RECT suggested{90, 95, 90 + 630, 95 + 510};
+  SendMessageW(HandleOf(window), WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
+  const std::vector<Event> events = Drain();
+  const std::vector<Event> changes = OfType(events, Type::kDensityChanged);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].window, window->Id());
+  ASSERT_TRUE(changes[0].suggested_bounds.has_value());
+  EXPECT_EQ(changes[0].suggested_bounds->x, 90);
+  EXPECT_EQ(changes[0].suggested_bounds->y, 95);
+  EXPECT_EQ(changes[0].suggested_bounds->width, 630);
+  EXPECT_EQ(changes[0].suggested_bounds->height, 510);
+  RECT after{};
+  GetWindowRect(HandleOf(window), &after);
+  EXPECT_TRUE(EqualRect(&before, &after)) << "the application takes the bounds itself";
+  EXPECT_TRUE(OfType(events, Type::kResized).empty());
+}
+
+TEST_F(Win32PlatformTest, AgreesToEndTheSessionAndQuitsOnceWhenItEnds) {
+  auto main = Make(200, 100);
+  auto dialog = Make(100, 50, false, main->Id());
+  Drain();
+  EXPECT_EQ(SendMessageW(HandleOf(main), WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_EQ(SendMessageW(HandleOf(dialog), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  // Another program refused: the session goes on, and so do we.
+  SendMessageW(HandleOf(main), WM_ENDSESSION, FALSE, 0);
+  EXPECT_TRUE(OfType(Drain(), Type::kQuit).empty());
+  // The system tells every top-level window; one quit is enough.
+  SendMessageW(HandleOf(main), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  SendMessageW(HandleOf(dialog), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(OfType(Drain(), Type::kQuit).size(), 1u);
+  EXPECT_TRUE(IsWindow(HandleOf(main)));
+}
+
+TEST_F(Win32PlatformTest, ConsoleControlEventsArriveAsQuitFromAnotherThread) {
+  const struct {
+    DWORD control;
+    bool taken;
+  } cases[] = {
+      {CTRL_C_EVENT, true},        {CTRL_BREAK_EVENT, true},    {CTRL_CLOSE_EVENT, true},
+      {CTRL_LOGOFF_EVENT, true},   {CTRL_SHUTDOWN_EVENT, true}, {3, false},
+      {42, false},
+  };
+  for (const auto& c : cases) {
+    bool taken = false;
+    // The system calls the handler on a thread of its own.
+    std::thread handler([&] { taken = Win32Platform::HandleConsoleControl(c.control); });
+    handler.join();
+    EXPECT_EQ(taken, c.taken) << c.control;
+    const std::vector<Event> events = Drain();
+    EXPECT_EQ(OfType(events, Type::kQuit).size(), c.taken ? 1u : 0u) << c.control;
+  }
+}
+
+TEST_F(Win32PlatformTest, KeysArriveWithRepeatAndModifiers) {
+  auto window = Make(200, 100);
+  const HWND handle = HandleOf(window);
+  Drain();
+  PostMessageW(handle, WM_KEYDOWN, 'C', 0x002E0001);
+  PostMessageW(handle, WM_KEYDOWN, 'C', 0x402E0001);
+  PostMessageW(handle, WM_KEYUP, 'C', 0xC02E0001);
+  PostMessageW(handle, WM_KEYDOWN, VK_NUMPAD8, 0x00480001);
+  // The characters that the keys make follow as text; this is about the keys.
+  std::vector<Event> events = KeysOnly(Drain());
+  ASSERT_EQ(Types(events),
+            (std::vector<Type>{Type::kKeyDown, Type::kKeyDown, Type::kKeyUp, Type::kKeyDown}));
+  EXPECT_EQ(events[0].key, Key::kC);
+  EXPECT_FALSE(events[0].repeat);
+  EXPECT_TRUE(events[1].repeat);
+  EXPECT_EQ(events[2].key, Key::kC);
+  EXPECT_FALSE(events[2].repeat);
+  EXPECT_EQ(events[3].key, Key::kUnknown) << "keys the application has no name for still come";
+  for (const Event& event : events) EXPECT_EQ(event.window, window->Id());
+
+  // The modifiers come from the keyboard's state as the thread sees it.
+  BYTE saved[256];
+  GetKeyboardState(saved);
+  const struct {
+    BYTE shift, control, menu;
+    std::uint8_t modifiers;
+  } cases[] = {
+      {0, 0, 0, 0},
+      {0x80, 0, 0, kShift},
+      {0, 0x80, 0, kCtrl},
+      {0x80, 0x80, 0, kShift | kCtrl},
+      {0, 0x80, 0x80, kCtrl | kAlt},
+  };
+  for (const auto& c : cases) {
+    BYTE state[256];
+    std::memcpy(state, saved, sizeof(state));
+    state[VK_SHIFT] = c.shift;
+    state[VK_CONTROL] = c.control;
+    state[VK_MENU] = c.menu;
+    SetKeyboardState(state);
+    SendMessageW(handle, WM_KEYDOWN, 'V', 0x002F0001);
+    events = KeysOnly(Drain());
+    SetKeyboardState(saved);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, Key::kV);
+    EXPECT_EQ(events[0].modifiers, c.modifiers) << int{c.modifiers};
+  }
+}
+
+TEST_F(Win32PlatformTest, AltAloneEntersNoMenuAndKeepsTheKeys) {
+  auto window = Make(200, 100);
+  window->Show();
+  const HWND handle = HandleOf(window);
+  SetFocus(handle);
+  Drain();
+  // The default handling of Alt's release (and of F10) asks for the menu mode.
+  EXPECT_EQ(SendMessageW(handle, WM_SYSCOMMAND, SC_KEYMENU, 0), 0);
+  PostMessageW(handle, WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+  PostMessageW(handle, WM_SYSKEYUP, VK_MENU, 0xC0380001);
+  // The key makes its character as it does in any window.
+  PostMessageW(handle, WM_KEYDOWN, 'A', 0x001E0001);
+  const std::vector<Event> events = Drain();
+  ASSERT_EQ(Types(events),
+            (std::vector<Type>{Type::kKeyDown, Type::kKeyUp, Type::kKeyDown, Type::kTextInput}));
+  EXPECT_EQ(events[2].key, Key::kA);
+  EXPECT_EQ(events[3].text, "a");
+}
+
+TEST_F(Win32PlatformTest, TypedCharactersBecomeUtf8TextWithoutControlCharacters) {
+  auto window = Make(200, 100);
+  const HWND handle = HandleOf(window);
+  Drain();
+  for (const WPARAM unit : {WPARAM{'1'}, WPARAM{0x08}, WPARAM{0x0D}, WPARAM{0x1B}, WPARAM{0xD83D},
+                            WPARAM{0xDE00}, WPARAM{0x00E9}, WPARAM{0x7F}}) {
+    PostMessageW(handle, WM_CHAR, unit, 1);
+  }
+  const std::vector<Event> events = Drain();
+  ASSERT_EQ(Types(events), (std::vector<Type>{Type::kTextInput, Type::kTextInput, Type::kTextInput}));
+  EXPECT_EQ(events[0].text, "1");
+  EXPECT_EQ(events[1].text, "\xf0\x9f\x98\x80");
+  EXPECT_EQ(events[2].text, "\xc3\xa9");
+}
+
+TEST_F(Win32PlatformTest, MouseButtonsArriveAndHoldTheCapture) {
+  const struct {
+    UINT down, up;
+    WPARAM held;
+    MouseButton button;
+  } cases[] = {
+      {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, MouseButton::kLeft},
+      {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, MouseButton::kMiddle},
+      {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, MouseButton::kRight},
+      {WM_XBUTTONDOWN, WM_XBUTTONUP, MAKEWPARAM(MK_XBUTTON1, XBUTTON1), MouseButton::kOther},
+  };
+  auto window = Make(200, 100);
+  window->Show();
+  const HWND handle = HandleOf(window);
+  for (const auto& c : cases) {
+    Drain();
+    PostMessageW(handle, c.down, c.held, MAKELPARAM(10, 20));
+    std::vector<Event> events = Drain();
+    ASSERT_EQ(Types(events), std::vector<Type>{Type::kMouseDown});
+    EXPECT_EQ(events[0].window, window->Id());
+    EXPECT_EQ(events[0].button, c.button);
+    EXPECT_EQ(events[0].x, 10);
+    EXPECT_EQ(events[0].y, 20);
+    EXPECT_EQ(events[0].clicks, 1);
+    EXPECT_EQ(GetCapture(), handle);
+    // Outside the window while held: negative coordinates still arrive.
+    PostMessageW(handle, c.up, 0, MAKELPARAM(static_cast<WORD>(-5), static_cast<WORD>(-7)));
+    events = Drain();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].type, Type::kMouseUp);
+    EXPECT_EQ(events[0].button, c.button);
+    EXPECT_EQ(events[0].x, -5);
+    EXPECT_EQ(events[0].y, -7);
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  // The capture lasts while any button is still held.
+  PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  PostMessageW(handle, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(1, 1));
+  PostMessageW(handle, WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(1, 1));
+  Drain();
+  EXPECT_EQ(GetCapture(), handle);
+  PostMessageW(handle, WM_RBUTTONUP, 0, MAKELPARAM(1, 1));
+  Drain();
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Win32PlatformTest, SecondClickOfADoubleClickCountsTwo) {
+  auto window = Make(200, 100);
+  const HWND handle = HandleOf(window);
+  Drain();
+  PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(handle, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  PostMessageW(handle, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(handle, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  std::vector<Event> buttons;
+  for (const Event& event : Drain()) {
+    if (event.type == Type::kMouseDown || event.type == Type::kMouseUp) buttons.push_back(event);
+  }
+  ASSERT_EQ(Types(buttons), (std::vector<Type>{Type::kMouseDown, Type::kMouseUp, Type::kMouseDown,
+                                               Type::kMouseUp}));
+  EXPECT_EQ(buttons[0].clicks, 1);
+  EXPECT_EQ(buttons[1].clicks, 1);
+  EXPECT_EQ(buttons[2].clicks, 2);
+  EXPECT_EQ(buttons[3].clicks, 2);
+}
+
+TEST_F(Win32PlatformTest, WheelCountsNotchesAtThePointerInTheInnerArea) {
+  auto window = Make(200, 100);
+  window->Show();
+  const HWND handle = HandleOf(window);
+  Drain();
+  POINT point{30, 40};
+  ClientToScreen(handle, &point);
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+  PostMessageW(handle, WM_MOUSEWHEEL, MAKEWPARAM(0, 240), at);
+  PostMessageW(handle, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), at);
+  PostMessageW(handle, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), at);
+  const std::vector<Event> events = OfType(Drain(), Type::kWheel);
+  ASSERT_EQ(events.size(), 2u) << "half a notch is no notch yet";
+  EXPECT_EQ(events[0].wheel_y, 2);
+  EXPECT_EQ(events[1].wheel_y, -1);
+  for (const Event& event : events) {
+    EXPECT_EQ(event.window, window->Id());
+    EXPECT_EQ(event.x, 30);
+    EXPECT_EQ(event.y, 40);
+  }
+}
+
+TEST_F(Win32PlatformTest, PointerMovesAndLeaves) {
+  auto window = Make(200, 100);
+  window->Show();
+  const HWND handle = HandleOf(window);
+  Drain();
+  PostMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+  PostMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));  // the system repeating itself
+  PostMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(7, 8));
+  PostMessageW(handle, WM_MOUSELEAVE, 0, 0);
+  const std::vector<Event> events = Drain();
+  ASSERT_EQ(Types(events), (std::vector<Type>{Type::kMouseMove, Type::kMouseMove, Type::kMouseLeave}));
+  EXPECT_EQ(events[0].x, 5);
+  EXPECT_EQ(events[0].y, 6);
+  EXPECT_EQ(events[1].x, 7);
+  EXPECT_EQ(events[1].y, 8);
+}
+
+TEST_F(Win32PlatformTest, LeaveWhileAButtonIsHeldWaitsForTheRelease) {
+  auto window = Make(200, 100);
+  window->Show();
+  window->SetBounds(100, 100, 260, 160);
+  const HWND handle = HandleOf(window);
+  SetCursorPos(150, 150);
+  Drain();
+  PostMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+  PostMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  PostMessageW(handle, WM_MOUSELEAVE, 0, 0);
+  std::vector<Event> events = Drain();
+  EXPECT_TRUE(OfType(events, Type::kMouseLeave).empty()) << "the drag still belongs here";
+  // Released far outside the window.
+  SetCursorPos(1000, 900);
+  PostMessageW(handle, WM_LBUTTONUP, 0, MAKELPARAM(900, 800));
+  events = Drain();
+  std::vector<Type> types;
+  for (const Event& event : events) {
+    if (event.type == Type::kMouseUp || event.type == Type::kMouseLeave) types.push_back(event.type);
+  }
+  EXPECT_EQ(types, (std::vector<Type>{Type::kMouseUp, Type::kMouseLeave}));
+}
+
+TEST_F(Win32PlatformTest, FocusMovesBetweenWindows) {
+  auto first = Make(200, 100);
+  auto second = Make(200, 100);
+  first->Show();
+  second->Show();
+  SetFocus(HandleOf(first));
+  Drain();
+  SetFocus(HandleOf(second));
+  std::vector<Event> events;
+  for (const Event& event : Drain()) {
+    if (event.type == Type::kFocusGained || event.type == Type::kFocusLost) events.push_back(event);
+  }
+  ASSERT_EQ(Types(events), (std::vector<Type>{Type::kFocusLost, Type::kFocusGained}));
+  EXPECT_EQ(events[0].window, first->Id());
+  EXPECT_EQ(events[1].window, second->Id());
+}
+
+// The colour of a pixel of the window as it is on the screen.
+COLORREF ScreenPixel(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  const COLORREF color = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return color;
+}
+
+TEST_F(Win32PlatformTest, PixelsAreTheInnerAreaAndReachTheScreen) {
+  auto window = Make(240, 120);
+  window->Show();
+  const HWND handle = HandleOf(window);
+  UpdateWindow(handle);
+  std::optional<PixelBuffer> pixels = window->Pixels();
+  ASSERT_TRUE(pixels.has_value());
+  EXPECT_EQ(pixels->width, 240);
+  EXPECT_EQ(pixels->height, 120);
+  ASSERT_GE(pixels->pitch_bytes, 240 * 4);
+  for (int y = 0; y < pixels->height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels->pixels) +
+                                                 y * pixels->pitch_bytes);
+    for (int x = 0; x < pixels->width; ++x) row[x] = y < 60 ? 0xFF336699 : 0xFFC08040;
+  }
+  window->PresentPixels();
+  EXPECT_EQ(ScreenPixel(handle, 10, 10), RGB(0x33, 0x66, 0x99));
+  EXPECT_EQ(ScreenPixel(handle, 239, 119), RGB(0xC0, 0x80, 0x40));
+
+  // A frame of another size: the common part is copied, the rest stays.
+  std::vector<std::uint32_t> frame(32 * 16, 0xFF00FF00);
+  window->Present(frame.data(), 32, 16, 32 * 4);
+  EXPECT_EQ(ScreenPixel(handle, 31, 15), RGB(0x00, 0xFF, 0x00));
+  EXPECT_EQ(ScreenPixel(handle, 40, 30), RGB(0x33, 0x66, 0x99));
+  EXPECT_EQ(ScreenPixel(handle, 200, 100), RGB(0xC0, 0x80, 0x40));
+
+  // Uncovered again, the window repaints itself from its pixels without asking.
+  Drain();
+  InvalidateRect(handle, nullptr, FALSE);
+  UpdateWindow(handle);
+  EXPECT_TRUE(OfType(Drain(), Type::kExposed).empty());
+  EXPECT_EQ(ScreenPixel(handle, 5, 5), RGB(0x00, 0xFF, 0x00));
+}
+
+TEST_F(Win32PlatformTest, PixelsFollowTheInnerAreaAfterAResize) {
+  auto window = Make(240, 120);
+  window->Show();
+  std::optional<PixelBuffer> pixels = window->Pixels();
+  ASSERT_TRUE(pixels.has_value());
+  pixels->pixels[0] = 0xFF123456;
+  window->PresentPixels();
+  Drain();
+  window->SetClientSize(300, 150);
+  const std::vector<Event> resized = OfType(Drain(), Type::kResized);
+  ASSERT_EQ(resized.size(), 1u);
+  EXPECT_EQ(resized[0].width, 300);
+  EXPECT_EQ(resized[0].height, 150);
+  pixels = window->Pixels();
+  ASSERT_TRUE(pixels.has_value());
+  EXPECT_EQ(pixels->width, 300);
+  EXPECT_EQ(pixels->height, 150);
+  EXPECT_EQ(pixels->pixels[0], 0xFF123456u) << "what fits the new size is kept";
+}
+
+TEST_F(Win32PlatformTest, AsksForAFrameOnlyWhileItHasNoneToShow) {
+  auto window = Make(240, 120);
+  window->Show();
+  UpdateWindow(HandleOf(window));
+  const std::vector<Event> exposed = OfType(Drain(), Type::kExposed);
+  ASSERT_EQ(exposed.size(), 1u);
+  EXPECT_EQ(exposed[0].window, window->Id());
+  std::vector<std::uint32_t> frame(240 * 120, 0xFFFFFFFF);
+  window->Present(frame.data(), 240, 120, 240 * 4);
+  window->Hide();
+  window->Show();
+  UpdateWindow(HandleOf(window));
+  EXPECT_TRUE(OfType(Drain(), Type::kExposed).empty());
+}
+
+TEST_F(Win32PlatformTest, PointerShapeFollowsTheWindowAndTheBusyState) {
+  auto window = Make(200, 100);
+  window->Show();
+  const HWND handle = HandleOf(window);
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  const HCURSOR ibeam = LoadCursorW(nullptr, IDC_IBEAM);
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  auto shape_at = [&](WORD hit) {
+    SendMessageW(handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(handle),
+                 MAKELPARAM(hit, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  EXPECT_EQ(shape_at(HTCLIENT), arrow);
+  window->SetCursor(Cursor::kIBeam);
+  EXPECT_EQ(shape_at(HTCLIENT), ibeam);
+  platform_.SetBusy(true);
+  EXPECT_EQ(shape_at(HTCLIENT), wait);
+  EXPECT_EQ(shape_at(HTCAPTION), wait) << "over the whole window";
+  platform_.SetBusy(false);
+  EXPECT_EQ(shape_at(HTCLIENT), ibeam);
+}
+
+TEST_F(Win32PlatformTest, BusyShapeShowsAtOnceUnderThePointer) {
+  auto window = Make(200, 100);
+  window->Show();
+  window->SetBounds(300, 300, 260, 160);
+  const HWND handle = HandleOf(window);
+  RECT client{};
+  GetClientRect(handle, &client);
+  POINT centre{client.right / 2, client.bottom / 2};
+  ClientToScreen(handle, &centre);
+  SetCursorPos(centre.x, centre.y);
+  ASSERT_EQ(WindowFromPoint(centre), handle);
+  platform_.SetBusy(true);
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+  platform_.SetBusy(false);
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
+}
+
+IconImage SolidIcon(int size, std::uint32_t color) {
+  IconImage image;
+  image.width = size;
+  image.height = size;
+  image.pixels.assign(static_cast<std::size_t>(size) * size, color);
+  return image;
+}
+
+struct IconLook {
+  int width = 0;
+  std::uint32_t centre = 0;
+};
+
+// The size and the middle pixel of one of the window's icons.
+IconLook LookAtIcon(HWND window, WPARAM which) {
+  const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+  IconLook look;
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return look;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+  look.width = bitmap.bmWidth;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof(format.bmiHeader);
+  format.bmiHeader.biWidth = bitmap.bmWidth;
+  format.bmiHeader.biHeight = -bitmap.bmHeight;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  look.centre = pixels[static_cast<std::size_t>(bitmap.bmHeight / 2) * bitmap.bmWidth +
+                       bitmap.bmWidth / 2];
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return look;
+}
+
+TEST_F(Win32PlatformTest, IconsAreTheImagesThatFitTheSystemsSizes) {
+  auto window = Make(200, 100);
+  const HWND handle = HandleOf(window);
+  const int small = GetSystemMetrics(SM_CXSMICON);
+  const int big = GetSystemMetrics(SM_CXICON);
+  ASSERT_LT(small, big);
+  window->SetIcon({SolidIcon(big * 2, 0xFF00FF00), SolidIcon(small, 0xFFFF0000),
+                   SolidIcon(big, 0xFF0000FF), IconImage{3, 3, {}}});
+  const IconLook small_icon = LookAtIcon(handle, ICON_SMALL);
+  const IconLook big_icon = LookAtIcon(handle, ICON_BIG);
+  EXPECT_EQ(small_icon.width, small);
+  EXPECT_EQ(small_icon.centre, 0xFFFF0000u);
+  EXPECT_EQ(big_icon.width, big);
+  EXPECT_EQ(big_icon.centre, 0xFF0000FFu);
+  // New images replace the old ones.
+  window->SetIcon({SolidIcon(big * 2, 0xFF00FF00)});
+  EXPECT_EQ(LookAtIcon(handle, ICON_BIG).width, big * 2);
+  EXPECT_EQ(LookAtIcon(handle, ICON_BIG).centre, 0xFF00FF00u);
+}
+
+TEST_F(Win32PlatformTest, ClipboardTextRoundTrips) {
+  const struct {
+    std::string put;
+    std::string got;
+    const char* name;
+  } cases[] = {
+      {"12345", "12345", "plain"},
+      {"Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80", "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80",
+       "beyond ASCII and the BMP"},
+      {"a\nb", "a\r\nb", "lines end the Windows way"},
+      {"a\r\nb", "a\r\nb", "already the Windows way"},
+      {"", "", "empty"},
+  };
+  for (const auto& c : cases) {
+    platform_.SetClipboardText(c.put);
+    EXPECT_EQ(platform_.GetClipboardText(), c.got) << c.name;
+  }
+}
+
+TEST_F(Win32PlatformTest, ClipboardTextPutThereByOthersIsRead) {
+  const wchar_t text[] = L"-42\u00e9";
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(text));
+  ASSERT_NE(memory, nullptr);
+  std::memcpy(GlobalLock(memory), text, sizeof(text));
+  GlobalUnlock(memory);
+  // Another window than the platform's own owns it, as another program's would.
+  auto window = Make(10, 10);
+  ASSERT_TRUE(OpenClipboard(HandleOf(window)));
+  EmptyClipboard();
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+  CloseClipboard();
+  EXPECT_EQ(platform_.GetClipboardText(), "-42\xc3\xa9");
+  ASSERT_TRUE(OpenClipboard(HandleOf(window)));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(platform_.GetClipboardText(), "") << "no text on the clipboard";
+}
+
+TEST_F(Win32PlatformTest, EndRequestedSeesCloseAndQuitAndLeavesEveryEvent) {
+  auto main = Make(200, 100);
+  auto dialog = Make(100, 50, false, main->Id());
+  Drain();
+  PostMessageW(HandleOf(dialog), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(platform_.EndRequested(main->Id())) << "closing a dialog ends nothing";
+  std::vector<Event> events = Drain();
+  ASSERT_EQ(OfType(events, Type::kCloseRequested).size(), 1u);
+  EXPECT_EQ(OfType(events, Type::kCloseRequested)[0].window, dialog->Id());
+
+  PostMessageW(HandleOf(main), WM_KEYDOWN, VK_LEFT, 0x014B0001);
+  PostMessageW(HandleOf(main), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(platform_.EndRequested(main->Id()));
+  EXPECT_TRUE(platform_.EndRequested(main->Id())) << "the request stays";
+  events = Drain();
+  ASSERT_EQ(Types(events), (std::vector<Type>{Type::kKeyDown, Type::kCloseRequested}));
+  EXPECT_EQ(events[1].window, main->Id());
+
+  PostQuitMessage(0);
+  EXPECT_TRUE(platform_.EndRequested(main->Id()));
+  EXPECT_EQ(Types(Drain()), std::vector<Type>{Type::kQuit});
+
+  EXPECT_FALSE(platform_.EndRequested(main->Id()));
+}
+
+TEST_F(Win32PlatformTest, WaitBlocksUntilAMessageComesOrTheTimeIsUp) {
+  auto window = Make(100, 50);
+  Drain();
+  EXPECT_FALSE(platform_.WaitEvent(0).has_value());
+  EXPECT_FALSE(platform_.WaitEvent(1).has_value());
+  PostMessageW(HandleOf(window), WM_CLOSE, 0, 0);
+  std::optional<Event> event = platform_.WaitEvent(-1);
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->type, Type::kCloseRequested);
+  // Posted from another thread while the wait blocks without a timeout.
+  const HWND handle = HandleOf(window);
+  std::thread poster([handle] { PostMessageW(handle, WM_CHAR, 'z', 1); });
+  event = platform_.WaitEvent(-1);
+  poster.join();
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->type, Type::kTextInput);
+  EXPECT_EQ(event->text, "z");
+}
+
+TEST_F(Win32PlatformTest, DestroyedWindowsLeaveNoEventsBehind) {
+  auto keep = Make(100, 50);
+  auto gone = Make(100, 50);
+  Drain();
+  SendMessageW(HandleOf(gone), WM_CLOSE, 0, 0);
+  SendMessageW(HandleOf(keep), WM_CLOSE, 0, 0);
+  gone.reset();
+  const std::vector<Event> events = Drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].window, keep->Id());
+}
+
+TEST_F(Win32PlatformTest, DialogGoesWithItsOwner) {
+  auto main = Make(200, 100);
+  auto dialog = Make(100, 50, false, main->Id());
+  const HWND dialog_handle = HandleOf(dialog);
+  main.reset();
+  EXPECT_FALSE(IsWindow(dialog_handle));
+  EXPECT_EQ(HandleOf(dialog), nullptr);
+  dialog.reset();  // and its own end still works
+}
+
+TEST_F(Win32PlatformTest, DensityAndWorkAreaAreTheSystems) {
+  auto window = Make(100, 50);
+  HDC screen = GetDC(nullptr);
+  const int system_density = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(platform_.PixelsPerInch(0), system_density);
+  EXPECT_EQ(platform_.PixelsPerInch(window->Id()), system_density);
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  for (const WindowId id : {WindowId{0}, window->Id()}) {
+    const std::optional<ScreenRect> area = platform_.WorkArea(id);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->x, work.left);
+    EXPECT_EQ(area->y, work.top);
+    EXPECT_EQ(area->width, work.right - work.left);
+    EXPECT_EQ(area->height, work.bottom - work.top);
+  }
+}
+
+TEST_F(Win32PlatformTest, ExecutablePathIsTheModulesFileName) {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  const std::string expected =
+      base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(path), length));
+  EXPECT_EQ(platform_.ExecutablePath(), expected);
+  EXPECT_NE(expected.find('\\'), std::string::npos);
+  EXPECT_NE(expected.find("platform_win32_tests"), std::string::npos);
+}
+
+TEST(Win32NativePlatformTest, IsTheWin32One) {
+  std::unique_ptr<Platform> native = CreateNativePlatform();
+  EXPECT_NE(dynamic_cast<Win32Platform*>(native.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace platform
