@@ -19,7 +19,8 @@ class EReadError : public base::Exception {
   std::string ClassName() const override { return "EReadError"; }
 };
 
-// No usable font face: fontconfig or FreeType failed, or found nothing to draw with.
+// No usable font face: the system's font machinery (fontconfig and FreeType, or GDI)
+// failed, or found nothing to draw with.
 class EFontError : public base::Exception {
  public:
   using Exception::Exception;

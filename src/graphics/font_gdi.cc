@@ -12,6 +12,7 @@
 #include "base/utf8.h"
 #include "base/windows_api.h"
 #include "graphics/errors.h"
+#include "graphics/file_source.h"
 #include "graphics/font.h"
 #include "graphics/glyph.h"
 
@@ -25,21 +26,7 @@ constexpr int kGrayLevels = 64;
 
 // The system's text for the calling thread's last error, for the messages of failures
 // that only a broken system gives.
-std::string LastErrorText() {
-  const DWORD error = GetLastError();
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string result = "error " + std::to_string(error);
-  if (length > 0 && text != nullptr) {
-    std::u16string_view view(reinterpret_cast<const char16_t*>(text), length);
-    while (!view.empty() && (view.back() <= u' ' || view.back() == u'.')) view.remove_suffix(1);
-    result = base::Utf16ToUtf8(view);
-  }
-  if (text != nullptr) LocalFree(text);
-  return result;
-}
+std::string LastErrorText() { return FileSource::SystemErrorText(GetLastError()); }
 
 struct DcDeleter {
   void operator()(HDC dc) const { DeleteDC(dc); }
