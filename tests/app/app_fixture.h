@@ -45,8 +45,9 @@ class MainWindowTest : public ::testing::Test {
   virtual void Configure(platform::HeadlessPlatform&) {}
 
   void PutPicture(const char* source, const std::string& name = "yellowcar.png") {
-    std::filesystem::copy_file(source, dir_ / name,
-                               std::filesystem::copy_options::overwrite_existing);
+    // Removed first: MinGW's library fails to copy over an existing file.
+    std::filesystem::remove(dir_ / name);
+    std::filesystem::copy_file(source, dir_ / name);
   }
 
   // One press of the button, as its OnClick delivers it.

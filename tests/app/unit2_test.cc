@@ -1,26 +1,60 @@
 // The apply rule on the real main window: what a press reads, remembers and loads.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "app_fixture.h"
 #include "base/exception.h"
+#include "graphics/file_source.h"
 #include "png/decoder.h"
+
+#if defined(_WIN32)
+#include "base/windows_api.h"
+#else
+#include <dirent.h>
+#endif
 
 namespace {
 
 using ApplyRuleTest = MainWindowTest;
 
+// The files (on Windows: the handles) the process holds open.
 int OpenDescriptors() {
+#if defined(_WIN32)
+  DWORD count = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &count);
+  return static_cast<int>(count);
+#else
   int count = 0;
   if (DIR* dir = opendir("/proc/self/fd")) {
     while (readdir(dir) != nullptr) ++count;
     closedir(dir);
   }
   return count;
+#endif
+}
+
+// The folder of the running test program.
+std::filesystem::path ExecutableDirectory() {
+#if defined(_WIN32)
+  wchar_t path[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
+  return std::filesystem::path(std::wstring(path, length)).parent_path();
+#else
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+#endif
+}
+
+// The system's words for a file that isn't there.
+std::string FileNotFoundText() {
+#if defined(_WIN32)
+  return graphics::FileSource::SystemErrorText(ERROR_FILE_NOT_FOUND);
+#else
+  return graphics::FileSource::SystemErrorText(ENOENT);
+#endif
 }
 
 struct PressCase {
@@ -113,7 +147,10 @@ TEST_F(ApplyRuleTest, MissingFileFailsWithTheFullPathAndKeepsTheBoxEmpty) {
     const std::string expected_start =
         "Cannot open file \"" + (dir_ / "yellowcar.png").string() + "\". ";
     EXPECT_EQ(e.Message().substr(0, expected_start.size()), expected_start);
-    EXPECT_EQ(e.Message().substr(expected_start.size()), "No such file or directory");
+    EXPECT_EQ(e.Message().substr(expected_start.size()), FileNotFoundText());
+#if !defined(_WIN32)
+    EXPECT_EQ(FileNotFoundText(), "No such file or directory");
+#endif
   }
   EXPECT_EQ(variable, 1);
   EXPECT_TRUE(Form2->Image3->Picture->Empty());
@@ -168,7 +205,7 @@ TEST_F(ApplyRuleTest, EveryPressReadsTheFileAnew) {
 
 TEST_F(ApplyRuleTest, LooksInTheCurrentDirectoryNotBesideTheExecutable) {
   // The picture lies beside the test executable's folder only; the current directory has none.
-  const auto exe_dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const auto exe_dir = ExecutableDirectory();
   const auto beside = exe_dir / "yellowcar.png";
   const bool placed = !std::filesystem::exists(beside);
   if (placed) std::filesystem::copy_file(DASHBOARD_YELLOWCAR, beside);
