@@ -282,8 +282,9 @@ RowConverter::RowConverter(const Header& header, const ColorInfo& info, PixelOrd
   const bool key = mode_ == ptmBit;
   convert_ = red_at == 0 ? RowKernels::Pick<0>(header, !identity, key, check)
                          : RowKernels::Pick<2>(header, !identity, key, check);
-  // The commonest layouts without gamma or transparency have vector versions.
-  const bool plain = identity && mode_ == ptmNone && header.bit_depth == 8;
+  // The commonest layouts without gamma or transparency have vector versions (none where
+  // the target has no SSE2, as 32-bit x86 builds may not).
+  [[maybe_unused]] const bool plain = identity && mode_ == ptmNone && header.bit_depth == 8;
 #if PNG_CONVERT_SSE2
   if (plain && header.color_type == kGrey) convert_ = &RowKernels::PlainGrey;
 #endif
