@@ -373,6 +373,37 @@ TEST_F(PictureTest, FileThatAnotherProgramLocksFailsToOpen) {
   EXPECT_EQ(changes_, 1);
 }
 
+// Whether this is Wine rather than Windows itself.
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A file that opens and then can't be read: another program has locked the bytes.
+TEST_F(PictureTest, FailureToReadAnOpenedFileIsReported) {
+  if (UnderWine()) GTEST_SKIP() << "Wine lets ReadFile read bytes that another handle locked";
+  Write("memory.png", graphics_test::SolidRgbaPng(2, 2, 0x11223344));
+  HANDLE holder =
+      CreateFileW(L"memory.png", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  OVERLAPPED from_start{};
+  ASSERT_TRUE(LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1 << 20, 0,
+                         &from_start));
+  try {
+    picture_.LoadFromFile("memory.png");
+    ADD_FAILURE() << "loaded";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Cannot read file \"" + InDir("memory.png") + "\". " +
+                               FileSource::SystemErrorText(ERROR_LOCK_VIOLATION));
+  }
+  EXPECT_TRUE(picture_.Empty());
+  EXPECT_EQ(changes_, 0);
+  UnlockFileEx(holder, 0, 1 << 20, 0, &from_start);
+  CloseHandle(holder);
+  EXPECT_FALSE(HeldOpen("memory.png"));
+}
+
 TEST_F(PictureTest, SystemTextsEndWithoutAFullStopOrALineBreak) {
   for (const FileSource::SystemError error :
        {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}) {
@@ -406,8 +437,7 @@ TEST_F(PictureTest, RegularFileThroughALinkLoads) {
   EXPECT_EQ(changes_, 2);
 }
 
-// Permissions and /proc are POSIX notions; Windows' counterpart of the first is the locked
-// file above. A file that opens and then fails to read has no such simple counterpart there.
+// Permissions and /proc are POSIX notions; Windows' counterparts are the locked files above.
 #if !defined(_WIN32)
 TEST_F(PictureTest, UnreadableFileFailsToOpen) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
