@@ -1,5 +1,6 @@
 #include "platform/win32_platform.h"
 
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,23 +303,61 @@ TEST_F(Win32PlatformTest, KeysArriveWithRepeatAndModifiers) {
   }
 }
 
+// Whether a menu mode began on this thread while a MenuWatch was on; the watch ends any
+// such mode at once, so that a test that fails ends rather than waits for a key forever.
+bool menu_mode_entered = false;
+
+LRESULT CALLBACK WatchForMenuMode(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && message->message == WM_ENTERMENULOOP) {
+    menu_mode_entered = true;
+    EndMenu();
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+class MenuWatch {
+ public:
+  MenuWatch()
+      : hook_(SetWindowsHookExW(WH_CALLWNDPROC, &WatchForMenuMode, nullptr, GetCurrentThreadId())) {
+    menu_mode_entered = false;
+  }
+  ~MenuWatch() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+  }
+  MenuWatch(const MenuWatch&) = delete;
+  MenuWatch& operator=(const MenuWatch&) = delete;
+  bool Watching() const { return hook_ != nullptr; }
+
+ private:
+  HHOOK hook_;
+};
+
 TEST_F(Win32PlatformTest, AltAloneEntersNoMenuAndKeepsTheKeys) {
   auto window = Make(200, 100);
   window->Show();
   const HWND handle = HandleOf(window);
   SetFocus(handle);
   Drain();
-  // The default handling of Alt's release (and of F10) asks for the menu mode.
-  EXPECT_EQ(SendMessageW(handle, WM_SYSCOMMAND, SC_KEYMENU, 0), 0);
+  const MenuWatch watch;
+  ASSERT_TRUE(watch.Watching());
+  // Alt pressed and released alone: its default handling asks for the menu mode, as F10
+  // does.
   PostMessageW(handle, WM_SYSKEYDOWN, VK_MENU, 0x20380001);
   PostMessageW(handle, WM_SYSKEYUP, VK_MENU, 0xC0380001);
+  PostMessageW(handle, WM_SYSKEYDOWN, VK_F10, 0x00440001);
+  PostMessageW(handle, WM_SYSKEYUP, VK_F10, 0xC0440001);
   // The key makes its character as it does in any window.
   PostMessageW(handle, WM_KEYDOWN, 'A', 0x001E0001);
   const std::vector<Event> events = Drain();
-  ASSERT_EQ(Types(events),
-            (std::vector<Type>{Type::kKeyDown, Type::kKeyUp, Type::kKeyDown, Type::kTextInput}));
-  EXPECT_EQ(events[2].key, Key::kA);
-  EXPECT_EQ(events[3].text, "a");
+  EXPECT_FALSE(menu_mode_entered);
+  ASSERT_EQ(Types(events), (std::vector<Type>{Type::kKeyDown, Type::kKeyUp, Type::kKeyDown,
+                                              Type::kKeyUp, Type::kKeyDown, Type::kTextInput}));
+  EXPECT_EQ(events[4].key, Key::kA);
+  EXPECT_EQ(events[5].text, "a");
+  // Alt+Space still opens the system menu.
+  SendMessageW(handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  EXPECT_TRUE(menu_mode_entered);
 }
 
 TEST_F(Win32PlatformTest, TypedCharactersBecomeUtf8TextWithoutControlCharacters) {
@@ -479,6 +518,12 @@ TEST_F(Win32PlatformTest, FocusMovesBetweenWindows) {
   ASSERT_EQ(Types(events), (std::vector<Type>{Type::kFocusLost, Type::kFocusGained}));
   EXPECT_EQ(events[0].window, first->Id());
   EXPECT_EQ(events[1].window, second->Id());
+
+  first->Raise();
+  EXPECT_EQ(GetFocus(), HandleOf(first));
+  const std::vector<Event> gained = OfType(Drain(), Type::kFocusGained);
+  ASSERT_EQ(gained.size(), 1u);
+  EXPECT_EQ(gained[0].window, first->Id());
 }
 
 // The colour of a pixel of the window as it is on the screen.
@@ -789,6 +834,51 @@ TEST_F(Win32PlatformTest, ExecutablePathIsTheModulesFileName) {
   EXPECT_EQ(platform_.ExecutablePath(), expected);
   EXPECT_NE(expected.find('\\'), std::string::npos);
   EXPECT_NE(expected.find("platform_win32_tests"), std::string::npos);
+}
+
+// What the message box that a test let the system show said; the box is closed as soon
+// as it is shown.
+struct BoxSeen {
+  bool shown = false;
+  std::wstring title;
+  std::wstring text;
+  bool error_icon = false;
+};
+BoxSeen box_seen;
+
+LRESULT CALLBACK CloseMessageBox(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+  // Once the box has set itself up, its title, text and icon are there to read.
+  if (code == HC_ACTION && message->message == WM_INITDIALOG) {
+    const HWND box = message->hwnd;
+    wchar_t buffer[256] = {};
+    GetWindowTextW(box, buffer, 256);
+    box_seen.shown = true;
+    box_seen.title = buffer;
+    // The message's and the icon's controls, by the ids that message boxes give them:
+    // the icon's is 20 on Windows and stc1 under Wine.
+    GetDlgItemTextW(box, 0xFFFF, buffer, 256);
+    box_seen.text = buffer;
+    for (const int icon_id : {0x0014, stc1}) {
+      const auto icon =
+          reinterpret_cast<HICON>(SendDlgItemMessageW(box, icon_id, STM_GETICON, 0, 0));
+      if (icon != nullptr && icon == LoadIconW(nullptr, IDI_ERROR)) box_seen.error_icon = true;
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST_F(Win32PlatformTest, FatalMessageIsASystemBoxWithTheErrorIcon) {
+  box_seen = BoxSeen();
+  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, &CloseMessageBox, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  platform_.ShowFatalMessage("Application Error", "Gr\xc3\xbc\xc3\x9f" "e: no memory");
+  UnhookWindowsHookEx(hook);
+  ASSERT_TRUE(box_seen.shown);
+  EXPECT_EQ(box_seen.title, L"Application Error");
+  EXPECT_EQ(box_seen.text, L"Gr\u00fc\u00dfe: no memory");
+  EXPECT_TRUE(box_seen.error_icon);
 }
 
 TEST(Win32NativePlatformTest, IsTheWin32One) {
