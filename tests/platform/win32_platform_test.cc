@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -96,6 +97,12 @@ TEST_F(Win32PlatformTest, CreatesWindowsWithTheInnerSizeAskedFor) {
     EXPECT_EQ(client.right, c.width) << c.name;
     EXPECT_EQ(client.bottom, c.height) << c.name;
   }
+  wchar_t title[64] = {};
+  GetWindowTextW(HandleOf(main), title, 64);
+  EXPECT_STREQ(title, L"Test");
+  main->SetTitle("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80");
+  GetWindowTextW(HandleOf(main), title, 64);
+  EXPECT_STREQ(title, L"Gr\u00fc\u00dfe \U0001F600");
   // Being made is no change of size.
   EXPECT_TRUE(OfType(Drain(), Type::kResized).empty());
 }
@@ -879,6 +886,64 @@ TEST_F(Win32PlatformTest, FatalMessageIsASystemBoxWithTheErrorIcon) {
   EXPECT_EQ(box_seen.title, L"Application Error");
   EXPECT_EQ(box_seen.text, L"Gr\u00fc\u00dfe: no memory");
   EXPECT_TRUE(box_seen.error_icon);
+}
+
+// Run only as the child of the test below, which reads the answer from the exit code:
+// 1 for a window shown normally, 2 maximised, 3 minimised.
+TEST(Win32StartupTest, DISABLED_ShowsTheFirstWindow) {
+  int state = 0;
+  {
+    Win32Platform platform;
+    WindowOptions options;
+    options.title = "First";
+    options.width = 300;
+    options.height = 200;
+    auto window = platform.CreateWindow(options);
+    window->Show();
+    const HWND handle = static_cast<const Win32Window&>(*window).Handle();
+    state = IsZoomed(handle) ? 2 : IsIconic(handle) ? 3 : IsWindowVisible(handle) ? 1 : 0;
+  }
+  std::exit(state);
+}
+
+TEST(Win32StartupTest, FirstWindowFollowsTheLaunchersShowState) {
+  wchar_t executable[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, executable, MAX_PATH), 0u);
+  const struct {
+    bool given;
+    WORD show;
+    DWORD state;
+    const char* name;
+  } cases[] = {
+      {true, SW_SHOWMAXIMIZED, 2, "maximised"},
+      {true, SW_SHOWMINNOACTIVE, 3, "minimised without the focus"},
+      {true, SW_SHOWNORMAL, 1, "normal"},
+      {false, 0, 1, "nothing asked"},
+  };
+  for (const auto& c : cases) {
+    std::wstring command = std::wstring(L"\"") + executable +
+                           L"\" --gtest_also_run_disabled_tests"
+                           L" --gtest_filter=Win32StartupTest.DISABLED_ShowsTheFirstWindow";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (c.given) {
+      startup.dwFlags = STARTF_USESHOWWINDOW;
+      startup.wShowWindow = c.show;
+    }
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(executable, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process))
+        << c.name;
+    // A bound for a child that hangs, not a measure of anything.
+    const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process.hProcess, &exit_code);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << c.name;
+    EXPECT_EQ(exit_code, c.state) << c.name;
+  }
 }
 
 TEST(Win32NativePlatformTest, IsTheWin32One) {
