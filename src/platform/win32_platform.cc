@@ -1,5 +1,4 @@
 #include "platform/win32_platform.h"
-#include "platform/native_platform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,6 +6,7 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "platform/native_platform.h"
 #include "platform/win32_window.h"
 
 namespace platform {
@@ -75,8 +75,8 @@ struct Win32Platform::SystemFunctions {
   static void Load(HMODULE module, const char* name, Function& function) {
     if (module == nullptr) return;
     // Through the one function type that converts to every other without a warning.
-    function = reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    function =
+        reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
   }
 };
 
@@ -108,7 +108,8 @@ std::string SystemError(const std::string& what) {
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (length > 0 && buffer != nullptr) {
-    text = base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
+    text =
+        base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
       text.pop_back();
     }
@@ -153,9 +154,9 @@ Win32Platform::Win32Platform() {
   window_class.lpfnWndProc = &Win32Window::WindowProc;
   window_class.hInstance = instance_;
   // The executable's own icon, where it carries one, until the application gives its own.
-  window_class.hIcon = static_cast<HICON>(
-      LoadImageW(instance_, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                 GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED));
+  window_class.hIcon =
+      static_cast<HICON>(LoadImageW(instance_, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                    GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED));
   window_class.hIconSm = static_cast<HICON>(
       LoadImageW(instance_, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                  GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
@@ -328,8 +329,8 @@ std::optional<Event> Win32Platform::WaitEvent(int timeout_ms) {
     }
     // Wakes for input that has arrived since the last look as well as for input that the
     // look above left in the queue (messages for other threads' windows, say).
-    const DWORD result = MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT,
-                                                     MWMO_INPUTAVAILABLE);
+    const DWORD result =
+        MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (result == WAIT_FAILED) throw PlatformError(SystemError("Cannot wait for events"));
   }
 }
@@ -363,7 +364,8 @@ void Win32Platform::SetClipboardText(const std::string& utf8) {
   }
   EmptyClipboard();
   const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-  const std::string message = placed ? std::string() : SystemError("Cannot put the text on the clipboard");
+  const std::string message =
+      placed ? std::string() : SystemError("Cannot put the text on the clipboard");
   CloseClipboard();
   if (!placed) {
     // Only memory that the clipboard has taken is the clipboard's to free.
@@ -487,7 +489,8 @@ std::string Win32Platform::ExecutablePath() {
 
 void Win32Platform::ShowFatalMessage(const std::string& title, const std::string& text) {
   // Task-modal: no window of ours is trusted to own it, yet none may take input meanwhile.
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(),
+              MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 bool Win32Platform::EndRequested(WindowId main_window) {

@@ -76,8 +76,7 @@ class Win32Platform final : public Platform {
  private:
   struct SystemFunctions;
 
-  static LRESULT CALLBACK HelperWindowProc(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam);
+  static LRESULT CALLBACK HelperWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static BOOL WINAPI ConsoleControlHandler(DWORD control_type);
 
   // Dispatches every message waiting for the thread; the window procedures queue events.

@@ -119,8 +119,8 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowOptions& options)
   id_ = platform_.AddWindow(this);
   creating_ = true;
   window_ = CreateWindowExW(ex_style, Win32Platform::WindowClassName(), Wide(options.title).c_str(),
-                            style, x, y, outer.right - outer.left, outer.bottom - outer.top,
-                            owner_, nullptr, platform_.Instance(), this);
+                            style, x, y, outer.right - outer.left, outer.bottom - outer.top, owner_,
+                            nullptr, platform_.Instance(), this);
   if (window_ == nullptr) {
     const std::string message = LastError("Cannot create a window");
     platform_.RemoveWindow(id_);
@@ -148,8 +148,7 @@ Win32Window::~Win32Window() {
   FreeIcons();
 }
 
-LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message, WPARAM wparam,
-                                         LPARAM lparam) {
+LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
     auto* self = static_cast<Win32Window*>(create->lpCreateParams);
@@ -473,7 +472,8 @@ void Win32Window::MakeIcons() {
   if (window_ == nullptr) return;
   // The sizes of the title bar's and the taskbar's icons at the window's density.
   const int pixels_per_inch = platform_.WindowPixelsPerInch(window_);
-  const IconImage* big = ChooseIcon(icon_images_, platform_.SystemMetricForDensity(SM_CXICON, pixels_per_inch));
+  const IconImage* big =
+      ChooseIcon(icon_images_, platform_.SystemMetricForDensity(SM_CXICON, pixels_per_inch));
   const IconImage* small =
       ChooseIcon(icon_images_, platform_.SystemMetricForDensity(SM_CXSMICON, pixels_per_inch));
   HICON new_big = big != nullptr ? CreateIconFromImage(*big) : nullptr;
@@ -509,8 +509,7 @@ void Win32Window::SetClientSize(int width, int height) {
   const int frame_width = (outer.right - outer.left) - inner.right;
   const int frame_height = (outer.bottom - outer.top) - inner.bottom;
   SetWindowPos(window_, nullptr, 0, 0, std::max(width, 1) + frame_width,
-               std::max(height, 1) + frame_height,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+               std::max(height, 1) + frame_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::GetClientSize(int& width, int& height) const {

@@ -16,15 +16,24 @@ TEST(TranslateVirtualKeyTest, NamesTheKeysTheApplicationUses) {
     Key key;
     const char* name;
   } cases[] = {
-      {VK_TAB, Key::kTab, "Tab"},          {VK_RETURN, Key::kReturn, "Return"},
-      {VK_ESCAPE, Key::kEscape, "Escape"}, {VK_SPACE, Key::kSpace, "Space"},
-      {VK_BACK, Key::kBackspace, "Back"},  {VK_DELETE, Key::kDelete, "Delete"},
-      {VK_INSERT, Key::kInsert, "Insert"}, {VK_LEFT, Key::kLeft, "Left"},
-      {VK_RIGHT, Key::kRight, "Right"},    {VK_UP, Key::kUp, "Up"},
-      {VK_DOWN, Key::kDown, "Down"},       {VK_HOME, Key::kHome, "Home"},
-      {VK_END, Key::kEnd, "End"},          {VK_F4, Key::kF4, "F4"},
-      {'A', Key::kA, "A"},                 {'C', Key::kC, "C"},
-      {'V', Key::kV, "V"},                 {'X', Key::kX, "X"},
+      {VK_TAB, Key::kTab, "Tab"},
+      {VK_RETURN, Key::kReturn, "Return"},
+      {VK_ESCAPE, Key::kEscape, "Escape"},
+      {VK_SPACE, Key::kSpace, "Space"},
+      {VK_BACK, Key::kBackspace, "Back"},
+      {VK_DELETE, Key::kDelete, "Delete"},
+      {VK_INSERT, Key::kInsert, "Insert"},
+      {VK_LEFT, Key::kLeft, "Left"},
+      {VK_RIGHT, Key::kRight, "Right"},
+      {VK_UP, Key::kUp, "Up"},
+      {VK_DOWN, Key::kDown, "Down"},
+      {VK_HOME, Key::kHome, "Home"},
+      {VK_END, Key::kEnd, "End"},
+      {VK_F4, Key::kF4, "F4"},
+      {'A', Key::kA, "A"},
+      {'C', Key::kC, "C"},
+      {'V', Key::kV, "V"},
+      {'X', Key::kX, "X"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TranslateVirtualKey(c.virtual_key), c.key) << c.name;
@@ -34,10 +43,10 @@ TEST(TranslateVirtualKeyTest, NamesTheKeysTheApplicationUses) {
 TEST(TranslateVirtualKeyTest, LeavesOtherKeysUnknown) {
   // The keypad's digits with Num Lock on are digits (typed as text), not arrows; the
   // modifiers alone and the other letters and function keys mean nothing of their own.
-  const std::uint32_t others[] = {'B',        'Z',       '0',       VK_NUMPAD8, VK_NUMPAD2,
-                                  VK_DECIMAL, VK_F3,     VK_F5,     VK_SHIFT,   VK_CONTROL,
-                                  VK_MENU,    VK_PRIOR,  VK_NEXT,   VK_CLEAR,   VK_LWIN,
-                                  'a',        'c',       VK_OEM_1,  VK_APPS,    0};
+  const std::uint32_t others[] = {'B',        'Z',      '0',      VK_NUMPAD8, VK_NUMPAD2,
+                                  VK_DECIMAL, VK_F3,    VK_F5,    VK_SHIFT,   VK_CONTROL,
+                                  VK_MENU,    VK_PRIOR, VK_NEXT,  VK_CLEAR,   VK_LWIN,
+                                  'a',        'c',      VK_OEM_1, VK_APPS,    0};
   for (const std::uint32_t virtual_key : others) {
     EXPECT_EQ(TranslateVirtualKey(virtual_key), Key::kUnknown) << "virtual key " << virtual_key;
   }
@@ -57,8 +66,7 @@ TEST(ModifiersFromKeysTest, SetsOneBitPerHeldKey) {
       {true, true, true, kShift | kCtrl | kAlt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ModifiersFromKeys(c.shift, c.ctrl, c.alt), c.modifiers)
-        << c.shift << c.ctrl << c.alt;
+    EXPECT_EQ(ModifiersFromKeys(c.shift, c.ctrl, c.alt), c.modifiers) << c.shift << c.ctrl << c.alt;
   }
 }
 
@@ -205,7 +213,8 @@ TEST(CharacterJoinerTest, ReplacesSurrogatesWithoutPartner) {
   } cases[] = {
       {u"\xDC00", {replacement}, "low alone"},
       {std::u16string{0xD83D, u'a'}, {replacement + "a"}, "high before a character"},
-      {std::u16string{0xD83D, 0xD83D, 0xDE00}, {replacement, "\xf0\x9f\x98\x80"},
+      {std::u16string{0xD83D, 0xD83D, 0xDE00},
+       {replacement, "\xf0\x9f\x98\x80"},
        "high before a whole pair"},
       {std::u16string{0xD83D, 0x08}, {replacement}, "high before a control character"},
       {std::u16string{0xD83D}, {}, "high waiting for its partner"},

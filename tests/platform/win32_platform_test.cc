@@ -100,7 +100,9 @@ TEST_F(Win32PlatformTest, CreatesWindowsWithTheInnerSizeAskedFor) {
   wchar_t title[64] = {};
   GetWindowTextW(HandleOf(main), title, 64);
   EXPECT_STREQ(title, L"Test");
-  main->SetTitle("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80");
+  main->SetTitle(
+      "Gr\xc3\xbc\xc3\x9f"
+      "e \xf0\x9f\x98\x80");
   GetWindowTextW(HandleOf(main), title, 64);
   EXPECT_STREQ(title, L"Gr\u00fc\u00dfe \U0001F600");
   // Being made is no change of size.
@@ -246,8 +248,12 @@ TEST_F(Win32PlatformTest, ConsoleControlEventsArriveAsQuitFromAnotherThread) {
     DWORD control;
     bool taken;
   } cases[] = {
-      {CTRL_C_EVENT, true},        {CTRL_BREAK_EVENT, true},    {CTRL_CLOSE_EVENT, true},
-      {CTRL_LOGOFF_EVENT, true},   {CTRL_SHUTDOWN_EVENT, true}, {3, false},
+      {CTRL_C_EVENT, true},
+      {CTRL_BREAK_EVENT, true},
+      {CTRL_CLOSE_EVENT, true},
+      {CTRL_LOGOFF_EVENT, true},
+      {CTRL_SHUTDOWN_EVENT, true},
+      {3, false},
       {42, false},
   };
   for (const auto& c : cases) {
@@ -376,7 +382,8 @@ TEST_F(Win32PlatformTest, TypedCharactersBecomeUtf8TextWithoutControlCharacters)
     PostMessageW(handle, WM_CHAR, unit, 1);
   }
   const std::vector<Event> events = Drain();
-  ASSERT_EQ(Types(events), (std::vector<Type>{Type::kTextInput, Type::kTextInput, Type::kTextInput}));
+  ASSERT_EQ(Types(events),
+            (std::vector<Type>{Type::kTextInput, Type::kTextInput, Type::kTextInput}));
   EXPECT_EQ(events[0].text, "1");
   EXPECT_EQ(events[1].text, "\xf0\x9f\x98\x80");
   EXPECT_EQ(events[2].text, "\xc3\xa9");
@@ -480,7 +487,8 @@ TEST_F(Win32PlatformTest, PointerMovesAndLeaves) {
   PostMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(7, 8));
   PostMessageW(handle, WM_MOUSELEAVE, 0, 0);
   const std::vector<Event> events = Drain();
-  ASSERT_EQ(Types(events), (std::vector<Type>{Type::kMouseMove, Type::kMouseMove, Type::kMouseLeave}));
+  ASSERT_EQ(Types(events),
+            (std::vector<Type>{Type::kMouseMove, Type::kMouseMove, Type::kMouseLeave}));
   EXPECT_EQ(events[0].x, 5);
   EXPECT_EQ(events[0].y, 6);
   EXPECT_EQ(events[1].x, 7);
@@ -505,7 +513,8 @@ TEST_F(Win32PlatformTest, LeaveWhileAButtonIsHeldWaitsForTheRelease) {
   events = Drain();
   std::vector<Type> types;
   for (const Event& event : events) {
-    if (event.type == Type::kMouseUp || event.type == Type::kMouseLeave) types.push_back(event.type);
+    if (event.type == Type::kMouseUp || event.type == Type::kMouseLeave)
+      types.push_back(event.type);
   }
   EXPECT_EQ(types, (std::vector<Type>{Type::kMouseUp, Type::kMouseLeave}));
 }
@@ -682,8 +691,8 @@ IconLook LookAtIcon(HWND window, WPARAM which) {
   HDC screen = GetDC(nullptr);
   GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
-  look.centre = pixels[static_cast<std::size_t>(bitmap.bmHeight / 2) * bitmap.bmWidth +
-                       bitmap.bmWidth / 2];
+  look.centre =
+      pixels[static_cast<std::size_t>(bitmap.bmHeight / 2) * bitmap.bmWidth + bitmap.bmWidth / 2];
   DeleteObject(info.hbmColor);
   DeleteObject(info.hbmMask);
   return look;
@@ -716,7 +725,10 @@ TEST_F(Win32PlatformTest, ClipboardTextRoundTrips) {
     const char* name;
   } cases[] = {
       {"12345", "12345", "plain"},
-      {"Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80", "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80",
+      {"Gr\xc3\xbc\xc3\x9f"
+       "e \xf0\x9f\x98\x80",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e \xf0\x9f\x98\x80",
        "beyond ASCII and the BMP"},
       {"a\nb", "a\r\nb", "lines end the Windows way"},
       {"a\r\nb", "a\r\nb", "already the Windows way"},
@@ -878,9 +890,12 @@ LRESULT CALLBACK CloseMessageBox(int code, WPARAM wparam, LPARAM lparam) {
 
 TEST_F(Win32PlatformTest, FatalMessageIsASystemBoxWithTheErrorIcon) {
   box_seen = BoxSeen();
-  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, &CloseMessageBox, nullptr, GetCurrentThreadId());
+  const HHOOK hook =
+      SetWindowsHookExW(WH_CALLWNDPROCRET, &CloseMessageBox, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
-  platform_.ShowFatalMessage("Application Error", "Gr\xc3\xbc\xc3\x9f" "e: no memory");
+  platform_.ShowFatalMessage("Application Error",
+                             "Gr\xc3\xbc\xc3\x9f"
+                             "e: no memory");
   UnhookWindowsHookEx(hook);
   ASSERT_TRUE(box_seen.shown);
   EXPECT_EQ(box_seen.title, L"Application Error");
