@@ -254,14 +254,6 @@ Win32Window* Win32Platform::FindWindow(WindowId id) const {
   return nullptr;
 }
 
-Win32Window* Win32Platform::FindWindow(HWND handle) const {
-  if (handle == nullptr) return nullptr;
-  for (Win32Window* window : windows_) {
-    if (window->Handle() == handle) return window;
-  }
-  return nullptr;
-}
-
 void Win32Platform::Queue(Event event) { queue_.push_back(std::move(event)); }
 
 void Win32Platform::QueueExposed(WindowId id) {

@@ -56,7 +56,6 @@ class Win32Platform final : public Platform {
   WindowId AddWindow(Win32Window* window);
   void RemoveWindow(WindowId id);
   Win32Window* FindWindow(WindowId id) const;
-  Win32Window* FindWindow(HWND handle) const;
   void Queue(Event event);
   // A request to present again, once however often the system asks before it is taken.
   void QueueExposed(WindowId id);

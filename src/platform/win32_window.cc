@@ -214,7 +214,13 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             RectFromEdges(suggested->left, suggested->top, suggested->right, suggested->bottom);
       }
       platform_.Queue(event);
-      if (!icon_images_.empty()) MakeIcons();
+      if (!icon_images_.empty()) {
+        // No failure may leave a window procedure; the icons of the old density serve.
+        try {
+          MakeIcons();
+        } catch (const PlatformError&) {
+        }
+      }
       return 0;
     }
 
