@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "png/decoder.h"
+#include "base/byte_source.h"
 
 namespace graphics {
 
@@ -12,7 +12,7 @@ namespace graphics {
 // against the current directory), read through a small buffer, and closed when the
 // source goes, however reading ended. Only a regular file (or a link to one) is read.
 // Names are UTF-8 on every system; on Windows they are handed to the system as UTF-16.
-class FileSource final : public png::Source {
+class FileSource final : public base::ByteSource {
  public:
   // Throws base::EFOpenError "Cannot open file "<absolute path>". <reason>", the reason
   // being the system's text ("No such file or directory", "Is a directory"; on Windows

@@ -6,7 +6,6 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -158,9 +157,8 @@ std::pair<int, int> DesignAscentDescent(FT_Face face) {
 std::string WineFileName(std::string_view family) {
   std::string name;
   for (const char c : family) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte)) {
-      name += static_cast<char>(std::tolower(byte));
+    if (base::IsAsciiLetter(c) || (c >= '0' && c <= '9')) {
+      name += base::AsciiLower(c);
     } else if (c == ' ' || c == '-' || c == '_') {
       name += c == ' ' ? '_' : c;
     } else {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "graphics/geometry.h"
-#include "png/decoder.h"
+#include "base/byte_source.h"
 
 namespace graphics {
 
@@ -17,7 +17,7 @@ class TGraphic {
   virtual int Height() const = 0;
   virtual bool Empty() const = 0;
   // Reads the whole picture; on failure throws and the object stays as it was.
-  virtual void LoadFromStream(png::Source& source) = 0;
+  virtual void LoadFromStream(base::ByteSource& source) = 0;
   virtual void Draw(Canvas& canvas, const Rect& dest) const = 0;
   // The kind's class name, as stored picture blocks name it ("TPngImage").
   virtual std::string ClassName() const = 0;

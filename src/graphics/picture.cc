@@ -53,7 +53,7 @@ void TPicture::LoadFromData(std::span<const std::uint8_t> block) {
     throw EInvalidGraphic("The stored picture is of an unknown kind \"" + class_name + "\"");
   }
   std::unique_ptr<TGraphic> graphic = format->factory();
-  png::MemorySource source(block.subspan(1 + name_length));
+  base::MemorySource source(block.subspan(1 + name_length));
   graphic->LoadFromStream(source);
   Assign(std::move(graphic));
 }

@@ -8,7 +8,7 @@
 
 namespace graphics {
 
-void TPngImage::LoadFromStream(png::Source& source) {
+void TPngImage::LoadFromStream(base::ByteSource& source) {
   // Decode returns the picture whole or throws, so the old picture stays on failure.
   bitmap_ = ToBitmap(png::Decode(source, png::PixelOrder::kBgra));
 }

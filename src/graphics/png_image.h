@@ -14,7 +14,7 @@ class TPngImage final : public TGraphic {
   int Width() const override { return bitmap_.width; }
   int Height() const override { return bitmap_.height; }
   bool Empty() const override { return bitmap_.Empty(); }
-  void LoadFromStream(png::Source& source) override;
+  void LoadFromStream(base::ByteSource& source) override;
   void Draw(Canvas& canvas, const Rect& dest) const override;
   std::string ClassName() const override { return "TPngImage"; }
 

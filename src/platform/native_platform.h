@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// The real platform of the system the program is built for: SDL2 on Linux. Throws
-// PlatformError when there is no display.
+// The real platform of the system the program is built for: SDL2 on Linux, Win32 on
+// Windows. Throws PlatformError when there is no display.
 std::unique_ptr<Platform> CreateNativePlatform();
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_source.h"
 #include "base/exception.h"
 
 namespace png {
@@ -35,24 +36,9 @@ struct Image {
   std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
 };
 
-// Where the reader takes its bytes from. Read returns how many bytes it placed in
-// `buffer` (at most `size`), 0 only at the end of the data; a failure to read throws.
-class Source {
- public:
-  virtual ~Source() = default;
-  virtual std::size_t Read(std::uint8_t* buffer, std::size_t size) = 0;
-};
-
-// A source over bytes already in memory.
-class MemorySource final : public Source {
- public:
-  explicit MemorySource(std::span<const std::uint8_t> data) : data_(data) {}
-  std::size_t Read(std::uint8_t* buffer, std::size_t size) override;
-
- private:
-  std::span<const std::uint8_t> data_;
-  std::size_t position_ = 0;
-};
+// Where the reader takes its bytes from (base/byte_source.h).
+using Source = base::ByteSource;
+using base::MemorySource;
 
 // One code per kind of fault the reader can meet. Each comes with its own message.
 enum class ErrorCode : std::uint8_t {

@@ -647,7 +647,7 @@ class CountingGraphic final : public TGraphic {
   int Width() const override { return 1; }
   int Height() const override { return 1; }
   bool Empty() const override { return false; }
-  void LoadFromStream(png::Source& source) override {
+  void LoadFromStream(base::ByteSource& source) override {
     std::uint8_t byte;
     while (source.Read(&byte, 1) == 1) {
     }

@@ -37,7 +37,7 @@ png::Image ReaderPicture(std::uint32_t w, std::uint32_t h, png::TPngTransparency
 
 TPngImage Read(const Bytes& file) {
   TPngImage image;
-  png::MemorySource source(file);
+  base::MemorySource source(file);
   image.LoadFromStream(source);
   return image;
 }
@@ -94,7 +94,7 @@ TEST(PngImageTest, TransparentColourOfATruecolourPictureKeepsWhatLiesBeneath) {
 TEST(PngImageTest, FailedReadKeepsThePreviousPicture) {
   TPngImage image = Read(fx::SolidRgbaPng(3, 2, 0x102030FF));
   const Bytes bad = {'n', 'o', 'p', 'e'};
-  png::MemorySource source(bad);
+  base::MemorySource source(bad);
   EXPECT_THROW(image.LoadFromStream(source), png::PngError);
   EXPECT_EQ(image.Width(), 3);
   EXPECT_EQ(image.Height(), 2);

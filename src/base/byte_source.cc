@@ -1,9 +1,9 @@
+#include "base/byte_source.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "png/decoder.h"
-
-namespace png {
+namespace base {
 
 std::size_t MemorySource::Read(std::uint8_t* buffer, std::size_t size) {
   const std::size_t count = std::min(size, data_.size() - position_);
@@ -12,4 +12,4 @@ std::size_t MemorySource::Read(std::uint8_t* buffer, std::size_t size) {
   return count;
 }
 
-}  // namespace png
+}  // namespace base
