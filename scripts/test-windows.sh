@@ -41,7 +41,8 @@ export DISPLAY=":$(head -n1 "$display_file")"
 rm -f "$display_file"
 
 step "unit tests under Wine"
-ctest --test-dir build-win64 --output-on-failure -j"$(nproc)"
+# A test that waits on a window that never answers fails instead of holding the run.
+ctest --test-dir build-win64 --output-on-failure --timeout 120 -j"$(nproc)"
 
 step "the program end to end under Wine"
 kill "$xvfb_pid" 2>/dev/null || true

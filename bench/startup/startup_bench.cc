@@ -33,7 +33,8 @@ bool RunOnce(const std::string& probe, const std::string& program, Sample& sampl
   std::remove(report.c_str());
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  const std::string t0 = std::to_string(static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+  const std::string t0 =
+      std::to_string(static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("LD_PRELOAD", probe.c_str(), 1);

@@ -68,8 +68,7 @@ std::optional<std::vector<std::uint8_t>> AssembleIconFile(std::span<const std::u
 std::span<const std::uint8_t> FindResource(std::string_view name) {
   const std::u16string wide = base::Utf8ToUtf16(name);
   const auto* wide_name = reinterpret_cast<const wchar_t*>(wide.c_str());
-  if (const auto data = LoadData(wide_name, MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-      !data.empty()) {
+  if (const auto data = LoadData(wide_name, MAKEINTRESOURCEW(10) /* RT_RCDATA */); !data.empty()) {
     return data;
   }
   // Icons are put together once and kept for the life of the process, like the

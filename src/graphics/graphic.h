@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "graphics/geometry.h"
 #include "base/byte_source.h"
+#include "graphics/geometry.h"
 
 namespace graphics {
 

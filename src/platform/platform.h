@@ -22,10 +22,12 @@ using WindowId = std::uint32_t;
 enum class MouseButton : std::uint8_t { kLeft, kMiddle, kRight, kOther };
 
 // Keys the application cares about; printable characters arrive as text input.
+// clang-format off
 enum class Key : std::uint8_t {
   kUnknown, kTab, kReturn, kEscape, kSpace, kBackspace, kDelete, kInsert,
   kLeft, kRight, kUp, kDown, kHome, kEnd, kA, kC, kV, kX, kF4,
 };
+// clang-format on
 
 enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 
@@ -50,14 +52,14 @@ struct Event {
                       // to each window it concerns
     kFocusGained,     // the window became the active one
     kFocusLost,
-    kMouseDown,       // button, x, y, clicks (2 for the second click of a double click)
-    kMouseUp,         // button, x, y
-    kMouseMove,       // x, y
+    kMouseDown,  // button, x, y, clicks (2 for the second click of a double click)
+    kMouseUp,    // button, x, y
+    kMouseMove,  // x, y
     kMouseLeave,
-    kWheel,           // wheel_y (positive: away from the user), x, y of the pointer
-    kKeyDown,         // key, modifiers, repeat
-    kKeyUp,           // key, modifiers
-    kTextInput,       // text (UTF-8, one or more characters)
+    kWheel,      // wheel_y (positive: away from the user), x, y of the pointer
+    kKeyDown,    // key, modifiers, repeat
+    kKeyUp,      // key, modifiers
+    kTextInput,  // text (UTF-8, one or more characters)
   };
   Type type = Type::kQuit;
   WindowId window = 0;
@@ -94,7 +96,7 @@ struct PixelBuffer {
 
 struct WindowOptions {
   std::string title;
-  int width = 0;   // inner area in pixels
+  int width = 0;  // inner area in pixels
   int height = 0;
   bool resizable = true;
   // A dialog owned by another window: transient for it, centred on it, not on the taskbar.

@@ -1,7 +1,8 @@
 #include "platform/sdl_platform.h"
-#include "platform/native_platform.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
@@ -10,10 +11,8 @@
 #include <cstring>
 #include <iterator>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "build_info.h"
+#include "platform/native_platform.h"
 #include "platform/sdl_event_translation.h"
 #include "platform/sdl_window.h"
 #include "platform/xft_dpi.h"

@@ -42,8 +42,8 @@ XErrorHandler handler_before_guard = nullptr;
 bool guarding = false;
 
 bool WasDestroyed(XID id) {
-  return id != 0 &&
-         std::find(destroyed_windows.begin(), destroyed_windows.end(), id) != destroyed_windows.end();
+  return id != 0 && std::find(destroyed_windows.begin(), destroyed_windows.end(), id) !=
+                        destroyed_windows.end();
 }
 
 int HandleXError(Display* display, XErrorEvent* error) {

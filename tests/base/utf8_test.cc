@@ -88,7 +88,10 @@ TEST(Utf16Test, ConvertsBothWaysWithSurrogatePairsAndReplacesWhatIsUnpaired) {
     EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.utf8;
   }
   // Unpaired surrogates: alone, reversed, at the end.
-  EXPECT_EQ(Utf16ToUtf8(u"a\xD83D" u"b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(u"a\xD83D"
+                        u"b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(Utf16ToUtf8(u"\xDE97\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   // Ill-formed UTF-8: each bad byte stands for one replacement character.
   EXPECT_EQ(Utf8ToUtf16("a\xC3(\xFF"), u"a\uFFFD(\uFFFD");

@@ -50,10 +50,9 @@ std::string Describe(long x, long y, const std::uint8_t* got, int er, int eg, in
 }
 
 void PutBe32(std::FILE* out, std::uint32_t value) {
-  const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
-                                  static_cast<unsigned char>(value >> 16),
-                                  static_cast<unsigned char>(value >> 8),
-                                  static_cast<unsigned char>(value)};
+  const unsigned char bytes[4] = {
+      static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+      static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
   std::fwrite(bytes, 1, 4, out);
 }
 
@@ -72,12 +71,19 @@ int WriteBomb(std::uint32_t width, std::uint32_t height, const char* path) {
   std::FILE* out = std::fopen(path, "wb");
   if (out == nullptr) return 2;
   std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, out);
-  const unsigned char header[13] = {
-      static_cast<unsigned char>(width >> 24),  static_cast<unsigned char>(width >> 16),
-      static_cast<unsigned char>(width >> 8),   static_cast<unsigned char>(width),
-      static_cast<unsigned char>(height >> 24), static_cast<unsigned char>(height >> 16),
-      static_cast<unsigned char>(height >> 8),  static_cast<unsigned char>(height),
-      8, 0, 0, 0, 0};
+  const unsigned char header[13] = {static_cast<unsigned char>(width >> 24),
+                                    static_cast<unsigned char>(width >> 16),
+                                    static_cast<unsigned char>(width >> 8),
+                                    static_cast<unsigned char>(width),
+                                    static_cast<unsigned char>(height >> 24),
+                                    static_cast<unsigned char>(height >> 16),
+                                    static_cast<unsigned char>(height >> 8),
+                                    static_cast<unsigned char>(height),
+                                    8,
+                                    0,
+                                    0,
+                                    0,
+                                    0};
   PutChunk(out, "IHDR", header, sizeof header);
   z_stream stream{};
   deflateInit(&stream, 9);
@@ -143,11 +149,12 @@ int main(int argc, char** argv) {
       for (long j = 0; j < height; ++j) {
         for (long i = 0; i < width; ++i) {
           const std::uint8_t* got = At(shot, left + i, top + j);
-          const std::uint8_t* want =
-              command == "same" ? At(picture, left + i, top + j)
-                                : At(picture, i * picture.width / width, j * picture.height / height);
+          const std::uint8_t* want = command == "same" ? At(picture, left + i, top + j)
+                                                       : At(picture, i * picture.width / width,
+                                                            j * picture.height / height);
           if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
-            if (mismatches++ == 0) first = Describe(left + i, top + j, got, want[0], want[1], want[2]);
+            if (mismatches++ == 0)
+              first = Describe(left + i, top + j, got, want[0], want[1], want[2]);
           }
         }
       }
@@ -165,12 +172,14 @@ int main(int argc, char** argv) {
         for (long i = 0; i < width; ++i) {
           const std::uint8_t* got = At(shot, left + i, top + j);
           const std::uint8_t* under = At(before, left + i, top + j);
-          const std::uint8_t* s = At(picture, i * picture.width / width, j * picture.height / height);
+          const std::uint8_t* s =
+              At(picture, i * picture.width / width, j * picture.height / height);
           const int a = s[3];
           int want[3];
           for (int c = 0; c < 3; ++c) want[c] = under[c] * (255 - a) / 255 + s[c] * a / 255;
           if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
-            if (mismatches++ == 0) first = Describe(left + i, top + j, got, want[0], want[1], want[2]);
+            if (mismatches++ == 0)
+              first = Describe(left + i, top + j, got, want[0], want[1], want[2]);
           }
         }
       }

@@ -7,8 +7,8 @@
  *   xtool find TITLE         prints the id of the mapped top-level window called TITLE
  */
 #include <X11/XKBlib.h>
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -73,7 +73,8 @@ static int TitleIs(Display* d, Window w, const char* title) {
     unsigned long n, after;
     unsigned char* value = NULL;
     if (XGetWindowProperty(d, w, props[i], 0, 1024, False, AnyPropertyType, &type, &format, &n,
-                           &after, &value) == Success && value) {
+                           &after, &value) == Success &&
+        value) {
       int match = format == 8 && strlen(title) == n && memcmp(value, title, n) == 0;
       XFree(value);
       if (type != None) return match;

@@ -3,11 +3,11 @@
 // since these tests change the display's settings.
 
 #include "platform/sdl_platform.h"
-#include "platform/native_platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/native_platform.h"
 #include "ui/application.h"
 #include "ui/last_resort.h"
 // After GoogleTest and our own headers, whose names Xlib's macros would replace.

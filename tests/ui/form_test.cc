@@ -66,8 +66,8 @@ class Probe : public TControl {
   void CaptureLost() override { log_.push_back(Name() + " capture lost"); }
   bool KeyDown(const KeyEvent& e) override {
     log_.push_back(Name() + " key " + std::to_string(static_cast<int>(e.key)));
-    const bool arrow = e.key == Key::kLeft || e.key == Key::kRight || e.key == Key::kUp ||
-                       e.key == Key::kDown;
+    const bool arrow =
+        e.key == Key::kLeft || e.key == Key::kRight || e.key == Key::kUp || e.key == Key::kDown;
     return uses == Uses::kAllKeys || (uses == Uses::kArrows && arrow);
   }
   void KeyUp(const KeyEvent& e) override {
@@ -389,14 +389,25 @@ TEST_F(FocusTest, ALeftPressGivesTheFocusToAControlThatCanTakeItBeforeThePressAr
     TControl* focused_after;
     std::vector<std::string> log;
   } cases[] = {
-      {"left on another control", 5, MouseButton::kLeft, second_,
-       {"second enter", "first blur", "second focus " + mouse,
-        "second down taking the focus 5,5"}},
-      {"left on the focused control", 25, MouseButton::kLeft, first_,
+      {"left on another control",
+       5,
+       MouseButton::kLeft,
+       second_,
+       {"second enter", "first blur", "second focus " + mouse, "second down taking the focus 5,5"}},
+      {"left on the focused control",
+       25,
+       MouseButton::kLeft,
+       first_,
        {"first enter", "first down 5,5"}},
-      {"left on a control that can't take the focus", 15, MouseButton::kLeft, first_,
+      {"left on a control that can't take the focus",
+       15,
+       MouseButton::kLeft,
+       first_,
        {"plain enter", "plain down 5,5"}},
-      {"right on another control", 5, MouseButton::kRight, first_,
+      {"right on another control",
+       5,
+       MouseButton::kRight,
+       first_,
        {"second enter", "second down 5,5"}},
   };
   for (const auto& c : cases) {
@@ -419,8 +430,11 @@ TEST_F(FocusTest, KeysTheFocusedControlUsesNeitherMoveTheFocusNorCloseTheWindow)
   const struct {
     Key key;
     std::uint8_t modifiers;
-  } keys[] = {{Key::kTab, 0},  {Key::kTab, platform::kShift}, {Key::kRight, 0},
-              {Key::kUp, 0},   {Key::kF4, platform::kAlt}};
+  } keys[] = {{Key::kTab, 0},
+              {Key::kTab, platform::kShift},
+              {Key::kRight, 0},
+              {Key::kUp, 0},
+              {Key::kF4, platform::kAlt}};
   for (const auto& k : keys) EXPECT_EQ(AfterKey(k.key, k.modifiers), first_);
   EXPECT_TRUE(form_.Visible());
   // The same keys left unused act on the window.

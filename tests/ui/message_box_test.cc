@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -97,11 +96,17 @@ TEST(ElideLinesTest, KeepsTheFirstLinesAndTheLastAndMarksTheGapWithAnEllipsisTha
   } cases[] = {
       {"all fit", {"one", "two"}, 2, {"one", "two"}},
       {"room to spare", {"one", "two"}, 5, {"one", "two"}},
-      {"short line before the gap", {"one", "two", "three", "four"}, 3,
+      {"short line before the gap",
+       {"one", "two", "three", "four"},
+       3,
        {"one", "two" + ellipsis, "four"}},
-      {"full line before the gap", {"one", "Cannot open file", "x", "reason"}, 3,
+      {"full line before the gap",
+       {"one", "Cannot open file", "x", "reason"},
+       3,
        {"one", "Cannot open fi" + ellipsis, "reason"}},
-      {"two lines: the first and the last", {"one", "two", "three"}, 2,
+      {"two lines: the first and the last",
+       {"one", "two", "three"},
+       2,
        {"one" + ellipsis, "three"}},
       {"one line: the first", {"Cannot open ", "x"}, 1, {"Cannot open" + ellipsis}},
       {"at least one line", {"one", "two"}, 0, {"one" + ellipsis}},

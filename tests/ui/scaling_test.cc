@@ -188,9 +188,9 @@ TEST(FormScalingTest, ChangeOfDensityWithSuggestedBoundsTakesThemInsteadOfScalin
   const platform::WindowId id = form->Window()->Id();
   harness.headless().SetWindowPixelsPerInch(id, 120, {300, 200, 930, 790});
   harness.app->ProcessMessages();
-  ExpectLayout(LayoutOf(*form), {930, 790, kAt120.font_height, kAt120.image2, kAt120.image1,
-                                 kAt120.image3, kAt120.button, kAt120.spin_left, kAt120.spin_top,
-                                 kAt120.spin_width},
+  ExpectLayout(LayoutOf(*form),
+               {930, 790, kAt120.font_height, kAt120.image2, kAt120.image1, kAt120.image3,
+                kAt120.button, kAt120.spin_left, kAt120.spin_top, kAt120.spin_width},
                120);
   const auto& window = harness.headless().WindowState(id);
   EXPECT_EQ(window.x, 300);

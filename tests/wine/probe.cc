@@ -25,8 +25,7 @@ std::string TitleOf(HWND window) {
 }
 
 int Usage() {
-  std::fputs("usage: wine_probe window|enabled|owner TITLE\n",
-             stderr);
+  std::fputs("usage: wine_probe window|enabled|owner TITLE\n", stderr);
   return 2;
 }
 

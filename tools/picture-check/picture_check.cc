@@ -16,8 +16,8 @@
 
 #include "base/exception.h"
 #include "build_info.h"
-#include "png/decoder.h"
 #include "graphics/file_source.h"
+#include "png/decoder.h"
 
 namespace {
 

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Fails when a C or C++ source of the repository differs from what clang-format makes of
+# it with the committed .clang-format; `clang-format -i FILE` puts a file right.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+git ls-files -z '*.c' '*.cc' '*.h' | xargs -0 clang-format --dry-run --Werror
