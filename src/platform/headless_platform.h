@@ -78,6 +78,7 @@ class HeadlessPlatform final : public Platform {
   std::optional<ScreenRect> WorkArea(WindowId /*window*/) override { return work_area_; }
   std::string ExecutablePath() override { return executable_path_; }
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
+  bool FatalMessageAlwaysShows() const override { return fatal_message_always_shows_; }
   // Events due by the clock's time now count; later ones have not arrived yet.
   bool EndRequested(WindowId main_window) override;
   void SetBusy(bool busy) override;
@@ -139,6 +140,8 @@ class HeadlessPlatform final : public Platform {
   // The work area of every window and of the primary monitor; 1920 x 1040 from the top
   // left corner (a 1080-line screen with a panel at the bottom) unless set.
   void SetWorkArea(std::optional<ScreenRect> area) { work_area_ = area; }
+  // As on Windows: the system's last-resort box is always there.
+  void SetFatalMessageAlwaysShows(bool always) { fatal_message_always_shows_ = always; }
 
   // What the application did.
   const std::vector<WindowId>& WindowIds() const { return window_ids_; }  // in creation order
@@ -202,6 +205,7 @@ class HeadlessPlatform final : public Platform {
   int pixels_per_inch_ = 96;
   std::string executable_path_ = "/usr/bin/dashboard";
   std::vector<FatalMessage> fatal_messages_;
+  bool fatal_message_always_shows_ = false;
 };
 
 }  // namespace platform

@@ -177,8 +177,13 @@ class Platform {
   // once, without waiting for events.
   virtual void SetBusy(bool busy) = 0;
 
-  // Shows a plain last-resort message box; used only when no window of ours can be shown.
+  // Shows a plain last-resort message box; used only when no window of ours can be shown,
+  // or where the system's own box is always there (FatalMessageAlwaysShows).
   virtual void ShowFatalMessage(const std::string& title, const std::string& text) = 0;
+  // Whether ShowFatalMessage shows its box on every system the platform runs on, as
+  // Windows' message box does. A Linux desktop's plain box may need programs or fonts that
+  // a minimal system lacks, so the toolkit's own box comes first there.
+  virtual bool FatalMessageAlwaysShows() const { return false; }
 };
 
 }  // namespace platform

@@ -43,6 +43,7 @@ class Win32Platform final : public Platform {
   std::optional<ScreenRect> WorkArea(WindowId window) override;
   std::string ExecutablePath() override;
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
+  bool FatalMessageAlwaysShows() const override { return true; }
   bool EndRequested(WindowId main_window) override;
   void SetBusy(bool busy) override;
 

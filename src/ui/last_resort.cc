@@ -48,6 +48,11 @@ void ShowLastResortError(TApplication& application, const std::exception& failur
   std::string text;
   try {
     text = WithFullStop(report);
+    if (platform->FatalMessageAlwaysShows()) {
+      // Windows' own box, as every program there shows its last words.
+      platform->ShowFatalMessage(kTitle, text);
+      return;
+    }
     // Our own box needs nothing of the desktop but a window: the platform's plain box
     // may depend on programs or fonts that a minimal system lacks, and show nothing.
     MessageBox box(application, kTitle, text, ShownMainForm(application));

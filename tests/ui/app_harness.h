@@ -38,6 +38,7 @@ class RecordingPlatform final : public platform::Platform {
   void ShowFatalMessage(const std::string& title, const std::string& text) override {
     headless.ShowFatalMessage(title, text);
   }
+  bool FatalMessageAlwaysShows() const override { return headless.FatalMessageAlwaysShows(); }
   bool EndRequested(platform::WindowId main_window) override {
     return headless.EndRequested(main_window);
   }

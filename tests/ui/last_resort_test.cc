@@ -78,6 +78,21 @@ TEST(LastResortTest, WritesTheReportOnStandardErrorThenShowsItInABoxOfOurOwn) {
   EXPECT_TRUE(harness.headless().FatalMessages().empty());
 }
 
+// Where the system's box is always there (Windows), the report goes to it alone.
+TEST(LastResortTest, WhereTheSystemsBoxIsAlwaysThereItShowsTheReport) {
+  AppHarness harness;
+  harness.headless().SetFatalMessageAlwaysShows(true);
+  ::testing::internal::CaptureStderr();
+  ShowLastResortError(*harness.app, base::EFOpenError("Cannot open file \"x\". Access denied"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "EFOpenError: Cannot open file \"x\". Access denied\n");
+  ASSERT_EQ(harness.headless().FatalMessages().size(), 1u);
+  EXPECT_EQ(harness.headless().FatalMessages()[0].title, "Application Error");
+  EXPECT_EQ(harness.headless().FatalMessages()[0].text,
+            "EFOpenError: Cannot open file \"x\". Access denied.");
+  EXPECT_TRUE(harness.headless().WindowIds().empty()) << "no box of ours";
+}
+
 TEST(LastResortTest, TheBoxStaysUntilAnsweredOrTheApplicationIsAskedToEnd) {
   const struct {
     const char* name;
