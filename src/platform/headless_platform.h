@@ -29,6 +29,7 @@ struct HeadlessWindowState {
   int show_count = 0;
   int raise_count = 0;
   Cursor cursor = Cursor::kArrow;
+  bool enabled = true;
   // The last frame presented, `frame_width` x `frame_height` pixels without padding.
   std::vector<std::uint32_t> frame;
   int frame_width = 0;

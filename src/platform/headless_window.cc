@@ -93,4 +93,8 @@ void HeadlessWindow::PresentPixels() {
 
 void HeadlessWindow::SetCursor(Cursor cursor) { platform_.MutableWindowState(id_).cursor = cursor; }
 
+void HeadlessWindow::SetEnabled(bool enabled) {
+  platform_.MutableWindowState(id_).enabled = enabled;
+}
+
 }  // namespace platform

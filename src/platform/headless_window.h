@@ -38,6 +38,7 @@ class HeadlessWindow final : public Window {
   std::optional<PixelBuffer> Pixels() override;
   void PresentPixels() override;
   void SetCursor(Cursor cursor) override;
+  void SetEnabled(bool enabled) override;
 
  private:
   void CheckDrawable() const;

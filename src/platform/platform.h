@@ -131,6 +131,11 @@ class Window {
   // The pointer's shape while it is over this window. Implementations without a pointer
   // may ignore it.
   virtual void SetCursor(Cursor cursor) { (void)cursor; }
+  // Whether the window takes the user's input; a disabled window still repaints. Windows
+  // disables the other windows of a program while one of its dialogs is modal, and then
+  // beeps and points at the dialog when they are clicked. Systems without that notion may
+  // ignore it: the application keeps input from them by itself.
+  virtual void SetEnabled(bool enabled) { (void)enabled; }
 };
 
 // The one seam to the operating system. Everything above it is tested with the headless

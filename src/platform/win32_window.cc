@@ -630,6 +630,8 @@ void Win32Window::CopyToScreen() {
   ReleaseDC(window_, dc);
 }
 
+void Win32Window::SetEnabled(bool enabled) { EnableWindow(window_, enabled ? TRUE : FALSE); }
+
 void Win32Window::SetCursor(Cursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;

@@ -38,6 +38,7 @@ class Win32Window final : public Window {
   std::optional<PixelBuffer> Pixels() override;
   void PresentPixels() override;
   void SetCursor(Cursor cursor) override;
+  void SetEnabled(bool enabled) override;
 
   HWND Handle() const { return window_; }
   // Shows the shape that the pointer should have over this window, when it is there:

@@ -181,6 +181,20 @@ void TApplication::RunModal(TCustomForm& form) {
     TCustomForm* value;
     ~Restore() { slot = value; }
   } restore{modal_form_, outer};
+  // The other windows are disabled where the system knows of it, as its own dialogs do,
+  // and enabled again before the modal form's window goes, so that the system gives the
+  // activation back to one of them.
+  struct Disabled {
+    std::vector<platform::Window*> windows;
+    ~Disabled() {
+      for (platform::Window* window : windows) window->SetEnabled(true);
+    }
+  } disabled;
+  for (TCustomForm* other : windows_) {
+    if (other == &form || other->Window() == nullptr) continue;
+    other->Window()->SetEnabled(false);
+    disabled.windows.push_back(other->Window());
+  }
   while (form.ShowingModal() && !terminated_) HandleMessage();
 }
 

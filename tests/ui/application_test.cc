@@ -200,11 +200,16 @@ TEST_F(ApplicationTest, FailureIsShownInABoxOverTheMainWindowAndTheLoopGoesOn) {
     EXPECT_FALSE(window.options.resizable);
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(headless().ActiveWindow(), box.Window()->Id());
+    // The main window is disabled while the box is open, as the system's dialogs do it.
+    EXPECT_FALSE(headless().WindowState(main_id_).enabled);
+    EXPECT_TRUE(window.enabled);
     headless().PushKey(Key::kReturn);  // closes the box
     headless().PushKey(Key::kReturn);  // presses BitBtn1 again
   });
   headless().PushKey(Key::kReturn);  // presses BitBtn1
+  EXPECT_TRUE(headless().WindowState(main_id_).enabled);
   RunScript();
+  EXPECT_TRUE(headless().WindowState(main_id_).enabled) << "enabled again after the box";
   ASSERT_EQ(boxes_seen_.size(), 1u);
   EXPECT_EQ(boxes_seen_[0].title, "dashboard");
   EXPECT_EQ(boxes_seen_[0].text,
