@@ -29,23 +29,24 @@ finish() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap finish EXIT
-wine_prepare_prefix
 
-# The platform's tests make real windows: a private X server for them.
+# A private X server without a window manager for everything Wine shows (the platform's
+# tests make real windows), started first: Wine's desktop lives on the display that its
+# services were started on.
 display_file=$(mktemp)
 exec 6>"$display_file"
 Xvfb -displayfd 6 -noreset -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$display_file")"
 rm -f "$display_file"
+wine_prepare_prefix
 
 step "unit tests under Wine"
 # A test that waits on a window that never answers fails instead of holding the run.
 ctest --test-dir build-win64 --output-on-failure --timeout 120 -j"$(nproc)"
 
 step "the program end to end under Wine"
-kill "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=""
 tests/wine/windows_e2e.sh build-win64 "$PWD"
 step "done"

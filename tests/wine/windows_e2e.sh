@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# The Windows program end to end under Wine, on a private X server: its window at two
-# densities, the vehicle shown by Tab, Up, Space, the failure box for a missing file with
-# the program running on, and Alt+F4 ending it with exit code 0.
-#   windows_e2e.sh BUILD_DIR SOURCE_DIR    (WINEPREFIX set, its server running)
+# The Windows program end to end under Wine: its window at two densities, the vehicle
+# shown after Tab, Up, Tab, Space, the failure box for a missing file with the program
+# running on, and Alt+F4 ending it with exit code 0.
+#   windows_e2e.sh BUILD_DIR SOURCE_DIR
+# WINEPREFIX set and its server running, started on the X server of DISPLAY: a private
+# one without a window manager, as Wine's desktop lives on the display it was started on.
 set -euo pipefail
-BUILD=$1
-SOURCE=$2
+BUILD=$(realpath "$1")
+SOURCE=$(realpath "$2")
 source "$SOURCE/tests/wine/wine_env.sh"
 APP="$BUILD/src/app/dashboard.exe"
 PROBE="$BUILD/tests/wine/wine_probe.exe"
 
+[ -n "${DISPLAY:-}" ] || { echo "windows_e2e.sh: DISPLAY is not set" >&2; exit 2; }
 WORK=$(mktemp -d)
-XVFB_PID=""
 APP_PID=""
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wine_set_density 96 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -92,14 +93,6 @@ wait_exit() {
   APP_PID=""
 }
 
-# The private X server.
-exec 5>"$WORK/display"
-Xvfb -displayfd 5 -noreset -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-
 # 1. At 96 dpi: the inner area of the description, the scene in its box, the vehicle
 # after Tab, Up, Space (the field steps from 0 to 1).
 wine_set_density 96
@@ -111,15 +104,15 @@ import -window root "$WORK/start.png"
   fail "the margin left of the scene is not the button face"
 [ "$(pixel "$WORK/start.png" $((X0 + 300)) $((Y0 + 400)))" != "240 240 240" ] ||
   fail "the scene's box shows nothing"
+# yellow_in_box FILE: how many pixels of Image3's box are the vehicle's yellow.
+yellow_in_box() {
+  convert "$1" -crop "145x89+$((X0 + 264))+$((Y0 + 96))" +repage \
+    -fx '(r > 0.75 && g > 0.55 && b < 0.35) ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:
+}
+[ "$(yellow_in_box "$WORK/start.png")" -eq 0 ] || fail "the vehicle's box is not empty at start"
 keys Tab Up Tab space
 vehicle_shown() {
-  import -window root "$WORK/vehicle.png" 2>/dev/null || return 1
-  local changed
-  changed=$(compare -metric AE \
-    <(convert "$WORK/start.png" -crop "145x89+$((X0 + 264))+$((Y0 + 96))" png:-) \
-    <(convert "$WORK/vehicle.png" -crop "145x89+$((X0 + 264))+$((Y0 + 96))" png:-) \
-    null: 2>&1 || true)
-  [ "${changed%%.*}" -gt 1000 ] 2>/dev/null
+  import -window root "$WORK/vehicle.png" 2>/dev/null && [ "$(yellow_in_box "$WORK/vehicle.png")" -gt 1000 ]
 }
 wait_for 10 "the vehicle in its box" vehicle_shown
 cp "$WORK/vehicle.png" "${E2E_ARTIFACTS:-/tmp}/windows-vehicle.png" 2>/dev/null || true

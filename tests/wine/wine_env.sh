@@ -22,7 +22,7 @@ wine_prepare_prefix() {
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wine_start_server
-    "$WINE64" wineboot --init >/dev/null 2>&1
+    "$WINE64" wineboot --init </dev/null >/dev/null 2>&1
     wine_reg 'HKCU\Software\Wine\WineDbg' ShowCrashDialog REG_DWORD 0
     wine_reg 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
@@ -41,9 +41,15 @@ wine_set_density() {
 
 # A server left from an earlier run (or started by a program on its own, which ends a few
 # seconds after its last program) makes way for one that stays until wine_stop_server.
+# Wine's own services start with the first program and live as long as the server: they
+# are started here with nothing to hold on to, so that no pipe of the caller's stays open
+# behind them.
 wine_start_server() {
   wine_stop_server
-  "$WINESERVER" -p
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  if [ -f "$WINEPREFIX/system.reg" ]; then
+    "$WINE64" wineboot </dev/null >/dev/null 2>&1
+  fi
 }
 wine_stop_server() {
   "$WINESERVER" -k 2>/dev/null || true
