@@ -2,6 +2,7 @@
 # a directory of the test's choice, and checks on windows and screenshots.
 # Each test script sources this file with: APP (the dashboard binary), XTOOL, EXAMPLES.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 
 WORK=$(mktemp -d)
 XVFB_PID=""
@@ -69,37 +70,6 @@ first_frame_shown() {
     [ "$(pixel "$WORK/first-frame.png" 2 2)" = "240 240 240" ]
 }
 
-# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails the test naming
-# WHAT when SECONDS pass first or the application ends meanwhile.
-wait_for() {
-  local seconds=$1 what=$2
-  local tries=$((seconds * 20))
-  shift 2
-  until "$@"; do
-    tries=$((tries - 1))
-    [ $tries -ge 0 ] || fail "waited $seconds s in vain for $what"
-    if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
-      fail "the application ended while waiting for $what"
-    fi
-    sleep 0.05
-  done
-}
-
-# wait_exit SECONDS: waits for the application to end and sets EXIT_CODE.
-wait_exit() {
-  local tries=$(($1 * 20))
-  while kill -0 "$APP_PID" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ $tries -ge 0 ] || fail "the application did not end within $1 s"
-    sleep 0.05
-  done
-  set +e
-  wait "$APP_PID"
-  EXIT_CODE=$?
-  set -e
-  APP_PID=""
-}
-
 # inner_size WINDOW: prints "W H" of the window's inner area.
 inner_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'
@@ -108,11 +78,6 @@ inner_size() {
 # shot WINDOW FILE: a screenshot of the window's inner area.
 shot() {
   import -window "$1" "$2"
-}
-
-# pixel FILE X Y: prints "R G B" of one pixel of a screenshot.
-pixel() {
-  convert "$1" -format "%[fx:round(255*p{$2,$3}.r)] %[fx:round(255*p{$2,$3}.g)] %[fx:round(255*p{$2,$3}.b)]" info:
 }
 
 # expect_pixel FILE X Y "R G B" WHAT

@@ -9,6 +9,7 @@ set -euo pipefail
 BUILD=$(realpath "$1")
 SOURCE=$(realpath "$2")
 source "$SOURCE/tests/wine/wine_env.sh"
+source "$SOURCE/tests/e2e/waits.sh"
 APP="$BUILD/src/app/dashboard.exe"
 PROBE="$BUILD/tests/wine/wine_probe.exe"
 
@@ -31,30 +32,11 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds.
-wait_for() {
-  local tries=$(($1 * 10)) what=$2
-  shift 2
-  until "$@"; do
-    tries=$((tries - 1))
-    [ $tries -ge 0 ] || fail "waited in vain for $what"
-    if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
-      fail "the program ended while waiting for $what"
-    fi
-    sleep 0.1
-  done
-}
-
 probe() { "$WINE64" "$PROBE" "$@" 2>/dev/null | tr -d '\r'; }
 has_window() { probe window "$1" >/dev/null; }
 lacks_window() { ! has_window "$1"; }
 is_enabled() { probe enabled "$1" >/dev/null; }
 is_disabled() { ! is_enabled "$1"; }
-
-# pixel FILE X Y: "R G B" of one pixel of a screenshot.
-pixel() {
-  convert "$1" -format "%[fx:round(255*p{$2,$3}.r)] %[fx:round(255*p{$2,$3}.g)] %[fx:round(255*p{$2,$3}.b)]" info:
-}
 
 # The inner area of Form2 on the screen: sets X0 Y0 W H.
 read_form() {
@@ -78,20 +60,6 @@ first_frame_shown() {
 
 # keys KEY...: typed through the X server's test extension into the focused window.
 keys() { xdotool key --delay 50 "$@"; }
-
-wait_exit() {
-  local tries=$(($1 * 10))
-  while kill -0 "$APP_PID" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ $tries -ge 0 ] || fail "the program did not end within $1 s"
-    sleep 0.1
-  done
-  set +e
-  wait "$APP_PID"
-  EXIT_CODE=$?
-  set -e
-  APP_PID=""
-}
 
 # 1. At 96 dpi: the inner area of the description, the scene in its box, the vehicle
 # after Tab, Up, Space (the field steps from 0 to 1).
