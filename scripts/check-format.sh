@@ -3,4 +3,5 @@
 # it with the committed .clang-format; `clang-format -i FILE` puts a file right.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files -z '*.c' '*.cc' '*.h' | xargs -0 clang-format --dry-run --Werror
+find bench fuzz src tests tools \( -name '*.c' -o -name '*.cc' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
