@@ -6,7 +6,6 @@
 #include "app/command_line.h"
 #include "app/start_up.h"
 #include "app/unit2.h"
-#include "base/utf8.h"
 #include "platform/native_platform.h"
 #include "ui/application.h"
 #include "ui/last_resort.h"
@@ -40,11 +39,13 @@ int RunProgram(int argc, char** argv) {
 }  // namespace
 
 #if defined(_WIN32)
+#include "base/windows_text.h"
+
 // Windows hands the arguments over in UTF-16; the program goes by UTF-8 throughout.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) {
-    arguments.push_back(base::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+    arguments.push_back(base::Utf8FromWide(argv[i]));
   }
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());

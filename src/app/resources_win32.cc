@@ -10,8 +10,8 @@
 
 #include "app/resources.h"
 #include "base/byte_order.h"
-#include "base/utf8.h"
 #include "base/windows_api.h"
+#include "base/windows_text.h"
 
 namespace app {
 namespace {
@@ -66,8 +66,8 @@ std::optional<std::vector<std::uint8_t>> AssembleIconFile(std::span<const std::u
 }  // namespace
 
 std::span<const std::uint8_t> FindResource(std::string_view name) {
-  const std::u16string wide = base::Utf8ToUtf16(name);
-  const auto* wide_name = reinterpret_cast<const wchar_t*>(wide.c_str());
+  const std::wstring wide = base::WideFromUtf8(name);
+  const wchar_t* const wide_name = wide.c_str();
   if (const auto data = LoadData(wide_name, MAKEINTRESOURCEW(10) /* RT_RCDATA */); !data.empty()) {
     return data;
   }

@@ -4,23 +4,14 @@
 #include <vector>
 
 #include "base/exception.h"
-#include "base/utf8.h"
 #include "base/windows_api.h"
+#include "base/windows_text.h"
 #include "graphics/errors.h"
 #include "graphics/file_source.h"
 
 namespace graphics {
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string utf16 = base::Utf8ToUtf16(utf8);
-  return std::wstring(utf16.begin(), utf16.end());
-}
-
-std::string Narrow(const wchar_t* text, std::size_t length) {
-  return base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
-}
 
 // Why a file that opened is still no picture file, or an empty text for a regular file.
 // The system's error texts have no words for these, so they are said as on POSIX systems.
@@ -50,7 +41,7 @@ std::string NotRegularReason(HANDLE handle) {
 }  // namespace
 
 std::string FileSource::AbsolutePath(const std::string& filename) {
-  const std::wstring name = Wide(filename);
+  const std::wstring name = base::WideFromUtf8(filename);
   std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
     const DWORD length =
@@ -58,28 +49,12 @@ std::string FileSource::AbsolutePath(const std::string& filename) {
     // A name the system can't make absolute (an empty one) is shown as given: the message
     // still says which file was meant.
     if (length == 0) return filename;
-    if (length < path.size()) return Narrow(path.data(), length);
+    if (length < path.size()) return base::Utf8FromWide(std::wstring_view(path.data(), length));
     path.resize(length);  // the size needed, with the terminating null
   }
 }
 
-std::string FileSource::SystemErrorText(SystemError error) {
-  wchar_t* text = nullptr;
-  // The system's own language, as in every other message the user sees from it.
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string result;
-  if (length > 0 && text != nullptr) result = Narrow(text, length);
-  if (text != nullptr) LocalFree(text);
-  while (!result.empty() &&
-         (static_cast<unsigned char>(result.back()) <= 0x20 || result.back() == '.')) {
-    result.pop_back();
-  }
-  // An error without a text of its own is still told by its number.
-  if (result.empty()) result = "System error " + std::to_string(error);
-  return result;
-}
+std::string FileSource::SystemErrorText(SystemError error) { return base::SystemErrorText(error); }
 
 FileSource::FileSource(const std::string& filename) : filename_(filename) {
   // Others may go on reading, writing or even deleting the file meanwhile, as they may on
@@ -88,9 +63,10 @@ FileSource::FileSource(const std::string& filename) : filename_(filename) {
   // own rather than with "Access is denied". Opening a device or a pipe doesn't wait, and
   // only a regular file is read: a console (CON), NUL or a pipe is refused here, which is
   // clearer than whatever reading it would do.
-  HANDLE handle = CreateFileW(
-      Wide(filename).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle =
+      CreateFileW(base::WideFromUtf8(filename).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   std::string reason;
   if (handle == INVALID_HANDLE_VALUE) {
     reason = SystemErrorText(GetLastError());

@@ -11,8 +11,8 @@
 
 #include "base/utf8.h"
 #include "base/windows_api.h"
+#include "base/windows_text.h"
 #include "graphics/errors.h"
-#include "graphics/file_source.h"
 #include "graphics/font.h"
 #include "graphics/glyph.h"
 
@@ -26,7 +26,7 @@ constexpr int kGrayLevels = 64;
 
 // The system's text for the calling thread's last error, for the messages of failures
 // that only a broken system gives.
-std::string LastErrorText() { return FileSource::SystemErrorText(GetLastError()); }
+std::string LastErrorText() { return base::SystemErrorText(GetLastError()); }
 
 struct DcDeleter {
   void operator()(HDC dc) const { DeleteDC(dc); }
@@ -191,10 +191,9 @@ std::string Font::FaceName() const {
   const int length = GetTextFaceW(impl_->dc.get(), LF_FACESIZE, name);
   if (length <= 0) return {};
   // The count includes the terminating null.
-  std::u16string_view view(reinterpret_cast<const char16_t*>(name),
-                           static_cast<std::size_t>(length));
-  while (!view.empty() && view.back() == u'\0') view.remove_suffix(1);
-  return base::Utf16ToUtf8(view);
+  std::wstring_view view(name, static_cast<std::size_t>(length));
+  while (!view.empty() && view.back() == L'\0') view.remove_suffix(1);
+  return base::Utf8FromWide(view);
 }
 
 }  // namespace graphics

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "base/windows_text.h"
 #include "platform/native_platform.h"
 #include "platform/win32_window.h"
 
@@ -101,31 +102,7 @@ constexpr int kEffectiveDpi = 0;
 constexpr int kDefaultPixelsPerInch = 96;
 
 std::string SystemError(const std::string& what) {
-  const DWORD code = GetLastError();
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text;
-  if (length > 0 && buffer != nullptr) {
-    text =
-        base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-      text.pop_back();
-    }
-  }
-  if (buffer != nullptr) LocalFree(buffer);
-  if (text.empty()) return what;
-  return what + ": " + text;
-}
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string text = base::Utf8ToUtf16(utf8);
-  return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
-}
-
-std::string Narrow(const wchar_t* text, std::size_t length) {
-  return base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+  return what + ": " + base::SystemErrorText(GetLastError());
 }
 
 // The clipboard is one for the whole desktop, and another program may hold it open for a
@@ -378,7 +355,7 @@ std::string Win32Platform::GetClipboardText() {
       const std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
       std::size_t length = 0;
       while (length < capacity && text[length] != L'\0') ++length;
-      result = Narrow(text, length);
+      result = base::Utf8FromWide(std::wstring_view(text, length));
       GlobalUnlock(data);
     }
   }
@@ -473,15 +450,15 @@ std::string Win32Platform::ExecutablePath() {
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return {};
-    if (length < path.size()) return Narrow(path.data(), length);
-    if (path.size() >= 32768) return Narrow(path.data(), length);
+    if (length < path.size()) return base::Utf8FromWide(std::wstring_view(path.data(), length));
+    if (path.size() >= 32768) return base::Utf8FromWide(std::wstring_view(path.data(), length));
     path.resize(path.size() * 2);
   }
 }
 
 void Win32Platform::ShowFatalMessage(const std::string& title, const std::string& text) {
   // Task-modal: no window of ours is trusted to own it, yet none may take input meanwhile.
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(),
+  MessageBoxW(nullptr, base::WideFromUtf8(text).c_str(), base::WideFromUtf8(title).c_str(),
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 

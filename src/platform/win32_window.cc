@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/utf8.h"
+#include "base/windows_text.h"
 #include "platform/win32_platform.h"
 #include "platform/window_icon.h"
 
@@ -13,11 +13,6 @@ namespace {
 // Whether a window of this process has been shown yet: the first one shows itself the way
 // the program's launcher asked.
 bool first_window_shown = false;
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string text = base::Utf8ToUtf16(utf8);
-  return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
-}
 
 std::string LastError(const std::string& what) {
   return what + " (system error " + std::to_string(GetLastError()) + ")";
@@ -118,9 +113,10 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowOptions& options)
 
   id_ = platform_.AddWindow(this);
   creating_ = true;
-  window_ = CreateWindowExW(ex_style, Win32Platform::WindowClassName(), Wide(options.title).c_str(),
-                            style, x, y, outer.right - outer.left, outer.bottom - outer.top, owner_,
-                            nullptr, platform_.Instance(), this);
+  window_ = CreateWindowExW(ex_style, Win32Platform::WindowClassName(),
+                            base::WideFromUtf8(options.title).c_str(), style, x, y,
+                            outer.right - outer.left, outer.bottom - outer.top, owner_, nullptr,
+                            platform_.Instance(), this);
   if (window_ == nullptr) {
     const std::string message = LastError("Cannot create a window");
     platform_.RemoveWindow(id_);
@@ -463,7 +459,7 @@ void Win32Window::Raise() {
 }
 
 void Win32Window::SetTitle(const std::string& title) {
-  if (window_ != nullptr) SetWindowTextW(window_, Wide(title).c_str());
+  if (window_ != nullptr) SetWindowTextW(window_, base::WideFromUtf8(title).c_str());
 }
 
 void Win32Window::SetIcon(const std::vector<IconImage>& images) {

@@ -8,20 +8,19 @@
 #include <cstdio>
 #include <string>
 
-#include "base/utf8.h"
 #include "base/windows_api.h"
+#include "base/windows_text.h"
 
 namespace {
 
 HWND FindTopLevel(const char* title) {
-  const std::u16string wide = base::Utf8ToUtf16(title);
-  return FindWindowW(nullptr, reinterpret_cast<const wchar_t*>(wide.c_str()));
+  return FindWindowW(nullptr, base::WideFromUtf8(title).c_str());
 }
 
 std::string TitleOf(HWND window) {
   wchar_t text[512] = {};
   GetWindowTextW(window, text, 512);
-  return base::Utf16ToUtf8(reinterpret_cast<const char16_t*>(text));
+  return base::Utf8FromWide(text);
 }
 
 int Usage() {
