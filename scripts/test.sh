@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the tests need, checks the sources' format, builds everything with
-# warnings as errors, runs every unit, end-to-end and installation test, runs the unit
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, fuzzes the PNG reader
+# Installs what the tests need, checks the sources' format, builds everything (the
+# benchmarks too) with warnings as errors, runs every unit, end-to-end and installation
+# test, runs the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, fuzzes the PNG reader
 # over its corpus and for a minute, then builds the Windows programs and tests them under
 # Wine. Each part says when it starts, counted from the start of the command.
 set -euo pipefail
@@ -10,12 +10,14 @@ cd "$(dirname "$0")/.."
 part() { printf '== %s (%d s so far)\n' "$1" "$SECONDS"; }
 
 part "packages"
-scripts/install-deps.sh test windows
+scripts/install-deps.sh test windows bench
 part "format"
 scripts/check-format.sh
 
 part "build"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DDASHBOARD_WERROR=ON
+# The benchmarks are built too, though not run (scripts/bench.sh runs them), so that they
+# can't stop building unseen.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DDASHBOARD_WERROR=ON -DDASHBOARD_BENCH=ON
 cmake --build build-test -j"$(nproc)"
 part "unit, end-to-end and installation tests"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"

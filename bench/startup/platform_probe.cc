@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/native_platform.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const int idle_seconds = argc > 1 ? std::atoi(argv[1]) : 10;
 
   try {
-    auto platform = platform::CreateSdlPlatform();
+    auto platform = platform::CreateNativePlatform();
     platform::WindowOptions options;
     options.title = "platform_probe";
     options.width = kWidth;
