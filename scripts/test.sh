@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, checks the sources' format, builds everything (the
 # benchmarks too) with warnings as errors, runs every unit, end-to-end and installation
-# test, runs the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, fuzzes the PNG reader
-# over its corpus and for a minute, then builds the Windows programs and tests them under
-# Wine. Each part says when it starts, counted from the start of the command.
+# test, runs the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# fuzzes the PNG reader over its corpus and for a minute, then builds the Windows programs
+# and tests them under Wine. Each part says when it starts, counted from the start of the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
