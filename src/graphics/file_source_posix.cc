@@ -56,7 +56,9 @@ FileSource::FileSource(const std::string& filename) : filename_(filename) {
   // the process's controlling one: the file is opened without waiting and without that, and
   // only a regular file is read. Anything else under a picture's name (a pipe, a device
   // such as /dev/zero, a directory) is refused here, which is clearer than whatever reading
-  // it would do.
+  // it would do. The descriptor stays non-blocking for the reads: a few files are regular
+  // by fstat and still make a read wait for data that may never come (the kernel's log in
+  // /proc/kmsg, tracefs's trace_pipe), and an ordinary file reads the same either way.
   do {
     fd_ = open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd_ < 0 && errno == EINTR);
@@ -69,14 +71,6 @@ FileSource::FileSource(const std::string& filename) : filename_(filename) {
       reason = SystemErrorText(errno);
     } else {
       reason = NotRegularReason(status.st_mode);
-    }
-    // A regular file reads the same with or without the flag; clearing it keeps every
-    // later read an ordinary blocking one on any file system.
-    if (reason.empty()) {
-      const int flags = fcntl(fd_, F_GETFL);
-      if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        reason = SystemErrorText(errno);
-      }
     }
     if (!reason.empty()) {
       close(fd_);
@@ -98,8 +92,12 @@ bool FileSource::Refill() {
     got = read(fd_, buffer_, kBufferSize);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
-    throw EReadError("Cannot read file \"" + AbsolutePath(filename_) + "\". " +
-                     SystemErrorText(errno));
+    // A read that would wait is refused at once, like the open of a pipe: waiting would
+    // hold the program until the file chose to give data, and it may never do so.
+    const std::string reason = errno == EAGAIN || errno == EWOULDBLOCK
+                                   ? "Reading it would wait for data that may never come"
+                                   : SystemErrorText(errno);
+    throw EReadError("Cannot read file \"" + AbsolutePath(filename_) + "\". " + reason);
   }
   begin_ = 0;
   end_ = static_cast<std::size_t>(got);

@@ -1,0 +1,97 @@
+// FileSource on POSIX systems: reads that would wait. Some files are regular by fstat and
+// yet make a read wait for data (the kernel's log in /proc/kmsg, tracefs's trace_pipe); the
+// source must fail at once instead, whatever file it is given.
+
+#include "graphics/file_source.h"
+
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "graphics/errors.h"
+
+namespace graphics {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("graphics_file_source_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    file_ = dir_ / "car.png";
+    std::ofstream(file_, std::ios::binary) << "\x89PNG\r\n\x1A\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+// The descriptor this process holds open on `file`, or -1: a FileSource keeps its own.
+int DescriptorOf(const fs::path& file) {
+  int found = -1;
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::error_code error;
+    if (fs::read_symlink(fs::path("/proc/self/fd") / entry->d_name, error) == file) {
+      found = std::stoi(entry->d_name);
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+TEST_F(FileSourceTest, RegularFileIsReadWithoutWaiting) {
+  // The open is made without waiting, and the reads keep that: a file that is regular by
+  // fstat can still be one whose reads wait for data.
+  FileSource source(file_.string());
+  const int fd = DescriptorOf(file_);
+  ASSERT_GE(fd, 0);
+  const int flags = fcntl(fd, F_GETFL);
+  ASSERT_GE(flags, 0);
+  EXPECT_NE(flags & O_NONBLOCK, 0);
+  // A regular file reads the same either way.
+  std::uint8_t bytes[9] = {};
+  EXPECT_EQ(source.Read(bytes, sizeof bytes), 8u);
+  EXPECT_EQ(std::string(bytes, bytes + 8), "\x89PNG\r\n\x1A\n");
+}
+
+TEST_F(FileSourceTest, ReadThatWouldWaitFailsAtOnce) {
+  // The file behind the source's descriptor becomes an empty pipe whose writer stays: a
+  // read of it has nothing to give now and would wait, as the kernel's log does while it
+  // is empty. The source reports that instead of waiting.
+  FileSource source(file_.string());
+  const int fd = DescriptorOf(file_);
+  ASSERT_GE(fd, 0);
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  ASSERT_EQ(dup3(ends[0], fd, O_CLOEXEC), fd);
+  std::uint8_t bytes[8];
+  try {
+    source.Read(bytes, sizeof bytes);
+    ADD_FAILURE() << "the read gave data";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Cannot read file \"" + file_.string() +
+                               "\". Reading it would wait for data that may never come");
+  }
+  close(ends[0]);
+  close(ends[1]);
+}
+
+}  // namespace
+}  // namespace graphics
+#endif  // !defined(_WIN32)
