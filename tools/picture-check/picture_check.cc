@@ -1,23 +1,26 @@
 // picture-check: tells whether a PNG picture will load, using the application's own reader.
 //   picture-check FILE              prints "ok WIDTH HEIGHT MODE" (MODE: none, bit, partial)
 //   picture-check FILE --pam OUT    also writes the decoded picture to OUT as a PAM file
+//                                   ("-" for standard output; the "ok" line then goes to
+//                                   standard error)
 //   picture-check --help | --version
-// A refused or unreadable file prints "error: MESSAGE" and exits 1; bad arguments print the
-// usage and exit 2.
+// A refused or unreadable file, or output that can't be written, prints "error: MESSAGE"
+// and exits 1; bad arguments print the usage and exit 2.
 
-#include <cerrno>
-#include <cstdio>
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "base/exception.h"
 #include "build_info.h"
 #include "graphics/file_source.h"
+#include "output_target.h"
 #include "png/decoder.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -27,7 +30,8 @@ constexpr const char* kHelp =
     "\"ok WIDTH HEIGHT MODE\" (MODE: none, bit or partial transparency) and exits 0, or\n"
     "\"error: MESSAGE\" on standard error and exits 1. See picture-check(1).\n"
     "\n"
-    "  --pam OUT  also write the decoded picture to OUT as a PAM file (RGB_ALPHA)\n"
+    "  --pam OUT  also write the decoded picture to OUT as a PAM file (RGB_ALPHA); with\n"
+    "             OUT \"-\" to standard output, and the \"ok\" line to standard error\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
 
@@ -70,62 +74,80 @@ const char* ModeName(png::TPngTransparencyMode mode) {
   return "none";
 }
 
-std::string SystemText(int error) { return std::generic_category().message(error); }
+std::string PamHeader(const png::Image& image) {
+  return "P7\nWIDTH " + std::to_string(image.width) + "\nHEIGHT " + std::to_string(image.height) +
+         "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+}
 
-// Writes the picture (RGBA bytes) as a PAM file; throws base::Exception on failure and
-// leaves no partial file behind.
-void WritePam(const std::string& path, const png::Image& image) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    throw base::Exception("Cannot create file \"" + path + "\". " + SystemText(errno));
+// Standard output gets the "ok" line or the picture, never the picture's file: a check
+// whose standard output is appended to the picture would change it.
+void RefuseStandardOutputThatIsTheInput(const std::optional<picture_check::FileIdentity>& input) {
+  struct stat status;
+  if (input && !picture_check::WasClosedAtStart(1) && fstat(1, &status) == 0 &&
+      picture_check::FileIdentity{status.st_dev, status.st_ino} == *input) {
+    throw base::Exception(
+        "Cannot write to standard output. It is the picture being checked, which is never "
+        "written over");
   }
-  const std::string header = "P7\nWIDTH " + std::to_string(image.width) + "\nHEIGHT " +
-                             std::to_string(image.height) +
-                             "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-            std::fwrite(image.pixels.data(), 1, image.pixels.size(), file) == image.pixels.size();
-  int error = ok ? 0 : errno;
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = errno;
+}
+
+int Check(const Arguments& arguments) {
+  const std::optional<picture_check::FileIdentity> input =
+      picture_check::IdentityOf(arguments.file);
+  RefuseStandardOutputThatIsTheInput(input);
+  // Where the picture goes is settled before it is read, so that a refusal touches nothing.
+  std::optional<picture_check::OutputTarget> output;
+  if (arguments.pam) output.emplace(*arguments.pam, input);
+  png::Image image;
+  {
+    graphics::FileSource source(arguments.file);
+    image = png::Decode(source, png::PixelOrder::kRgba);
   }
-  if (!ok) {
-    std::remove(path.c_str());
-    throw base::Exception("Cannot write file \"" + path + "\". " + SystemText(error));
-  }
+  if (output) output->Write(PamHeader(image), image.pixels.data(), image.pixels.size());
+  // The picture alone goes to standard output when it is written there.
+  const int result_stream = output && output->IsStandardOutput() ? 2 : 1;
+  picture_check::WriteToStandardStream(result_stream, "ok " + std::to_string(image.width) + ' ' +
+                                                          std::to_string(image.height) + ' ' +
+                                                          ModeName(image.transparency) + '\n');
+  return 0;
+}
+
+// Reports a failure on standard error (if that can still be written) and gives exit code 1.
+int Fail(const std::string& message) {
+  const std::string line = "error: " + message + "\n";
+  if (!picture_check::WasClosedAtStart(2)) picture_check::WriteAll(2, line.data(), line.size());
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::cout << kUsage << '\n' << kHelp;
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::cout << "picture-check " << build_info::kVersion << '\n';
-    return 0;
-  }
-  const std::optional<Arguments> arguments = Parse(argc, argv);
-  if (!arguments) {
-    std::cerr << kUsage << '\n';
-    return 2;
-  }
+  picture_check::ReserveStandardStreams();
+  // A reader of standard output that goes away makes a write fail like any other, with a
+  // message and exit code 1, instead of ending the tool unannounced.
+  signal(SIGPIPE, SIG_IGN);
   try {
-    png::Image image;
-    {
-      graphics::FileSource source(arguments->file);
-      image = png::Decode(source, png::PixelOrder::kRgba);
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+      picture_check::WriteToStandardStream(1, std::string(kUsage) + '\n' + kHelp);
+      return 0;
     }
-    if (arguments->pam) WritePam(*arguments->pam, image);
-    std::cout << "ok " << image.width << ' ' << image.height << ' ' << ModeName(image.transparency)
-              << '\n';
-    return 0;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+      picture_check::WriteToStandardStream(
+          1, std::string("picture-check ") + build_info::kVersion + '\n');
+      return 0;
+    }
+    const std::optional<Arguments> arguments = Parse(argc, argv);
+    if (!arguments) {
+      const std::string usage = std::string(kUsage) + '\n';
+      if (!picture_check::WasClosedAtStart(2)) {
+        picture_check::WriteAll(2, usage.data(), usage.size());
+      }
+      return 2;
+    }
+    return Check(*arguments);
   } catch (const base::Exception& failure) {
-    std::cerr << "error: " << failure.Message() << '\n';
-    return 1;
+    return Fail(failure.Message());
   } catch (const std::exception& failure) {
-    std::cerr << "error: " << failure.what() << '\n';
-    return 1;
+    return Fail(failure.what());
   }
 }
