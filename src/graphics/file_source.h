@@ -16,10 +16,11 @@ class FileSource final : public base::ByteSource {
  public:
   // Throws base::EFOpenError "Cannot open file "<absolute path>". <reason>", the reason
   // being the system's text ("No such file or directory", "Is a directory"; on Windows
-  // "The system cannot find the file specified" and the like) or, for a file that opens
-  // but is not a regular one, what it is ("Is a named pipe, not a regular file", "Is a
-  // device, not a regular file"; on Windows also "Is a directory, not a regular file",
-  // where the system has no words of its own for it). Never waits for a writer or a device.
+  // "The system cannot find the file specified", "Access is denied" for a directory, the
+  // sharing violation for a file that another program holds open for writing, and the
+  // like) or, for a file that opens but is not a regular one, what it is ("Is a named
+  // pipe, not a regular file", "Is a device, not a regular file"). Never waits for a
+  // writer or a device.
   explicit FileSource(const std::string& filename);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;

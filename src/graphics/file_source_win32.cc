@@ -15,6 +15,7 @@ namespace {
 
 // Why a file that opened is still no picture file, or an empty text for a regular file.
 // The system's error texts have no words for these, so they are said as on POSIX systems.
+// A directory never gets this far: it can't be opened as a file.
 std::string NotRegularReason(HANDLE handle) {
   SetLastError(NO_ERROR);
   switch (GetFileType(handle)) {
@@ -27,13 +28,6 @@ std::string NotRegularReason(HANDLE handle) {
     default:
       if (GetLastError() != NO_ERROR) return FileSource::SystemErrorText(GetLastError());
       return "Is not a regular file";
-  }
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(handle, &information)) {
-    return FileSource::SystemErrorText(GetLastError());
-  }
-  if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    return "Is a directory, not a regular file";
   }
   return {};
 }
@@ -57,16 +51,15 @@ std::string FileSource::AbsolutePath(const std::string& filename) {
 std::string FileSource::SystemErrorText(SystemError error) { return base::SystemErrorText(error); }
 
 FileSource::FileSource(const std::string& filename) : filename_(filename) {
-  // Others may go on reading, writing or even deleting the file meanwhile, as they may on
-  // POSIX systems; the picture reader copes with whatever it reads. Directories are opened
-  // too (that needs FILE_FLAG_BACKUP_SEMANTICS) so that they are refused in words of their
-  // own rather than with "Access is denied". Opening a device or a pipe doesn't wait, and
-  // only a regular file is read: a console (CON), NUL or a pipe is refused here, which is
-  // clearer than whatever reading it would do.
-  HANDLE handle =
-      CreateFileW(base::WideFromUtf8(filename).c_str(), GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // While the file is open others may read it, but not write it: the open fails with the
+  // system's sharing violation when another program holds it open for writing (or without
+  // letting others read it), and nobody can start writing it while it is read. A directory
+  // fails to open with the system's own words ("Access is denied", in the user's
+  // language). Opening a device or a pipe doesn't wait, and only a regular file is read:
+  // a console (CON), NUL or a pipe is refused here, which is clearer than whatever
+  // reading it would do.
+  HANDLE handle = CreateFileW(base::WideFromUtf8(filename).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   std::string reason;
   if (handle == INVALID_HANDLE_VALUE) {
     reason = SystemErrorText(GetLastError());

@@ -66,8 +66,8 @@ std::string Utf8Of(const fs::path& path) {
 }
 
 // Whether anything still has the file or directory `name` open (as FileSource opens it,
-// letting others read, write and delete): Windows refuses an exclusive open then. Always
-// false on POSIX systems, which have no such lock; descriptors are counted there.
+// letting others read): Windows refuses an exclusive open then. Always false on POSIX
+// systems, which have no such lock; descriptors are counted there.
 bool HeldOpen(const std::string& name) {
 #if defined(_WIN32)
   const std::u16string wide = base::Utf8ToUtf16(name);
@@ -216,7 +216,9 @@ TEST_F(PictureTest, DirectoryUnderAPictureNameFailsToOpen) {
     FAIL();
   } catch (const base::EFOpenError& e) {
 #if defined(_WIN32)
-    EXPECT_EQ(e.Message(), OpenFailure("folder.png", "Is a directory, not a regular file"));
+    // In the system's words, in the user's language.
+    EXPECT_EQ(e.Message(),
+              OpenFailure("folder.png", FileSource::SystemErrorText(ERROR_ACCESS_DENIED)));
 #else
     EXPECT_EQ(e.Message(), OpenFailure("folder.png", "Is a directory"));
 #endif
@@ -327,8 +329,9 @@ TEST_F(PictureTest, WhatIsNoRegularFileIsRefusedAtOnce) {
       {"NUL", "Cannot open file \"\\\\.\\NUL\". Is a device, not a regular file"},
       {"\\\\.\\NUL", "Cannot open file \"\\\\.\\NUL\". Is a device, not a regular file"},
       {pipe_name, "Cannot open file \"" + pipe_name + "\". Is a named pipe, not a regular file"},
-      {"folder", OpenFailure("folder", "Is a directory, not a regular file")},
-      {".", "Cannot open file \"" + dir_ + "\". Is a directory, not a regular file"},
+      {"folder", OpenFailure("folder", FileSource::SystemErrorText(ERROR_ACCESS_DENIED))},
+      {".",
+       "Cannot open file \"" + dir_ + "\". " + FileSource::SystemErrorText(ERROR_ACCESS_DENIED)},
   };
   for (const auto& c : cases) {
     try {
@@ -373,6 +376,56 @@ TEST_F(PictureTest, FileThatAnotherProgramLocksFailsToOpen) {
   EXPECT_EQ(changes_, 1);
 }
 
+// Another program may read the file while it is loaded, but not write it: a writer fails
+// the open with the system's sharing violation, whatever it lets others do, and while the
+// file is open nobody can start writing it.
+TEST_F(PictureTest, FileThatAnotherProgramWritesFailsToOpenAndAReaderIsNoHindrance) {
+  Write("shared.png", graphics_test::SolidRgbaPng(1, 1, 0));
+  const struct {
+    const char* name;
+    DWORD access;
+    DWORD sharing;
+    bool loads;
+  } holders[] = {
+      {"a writer that lets others read and write", GENERIC_WRITE,
+       FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+      {"a writer that lets others do anything", GENERIC_READ | GENERIC_WRITE,
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false},
+      {"a reader that lets others read", GENERIC_READ, FILE_SHARE_READ, true},
+      {"a reader that lets others read and write", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+       true},
+  };
+  int loads = 0;
+  for (const auto& holder : holders) {
+    SCOPED_TRACE(holder.name);
+    HANDLE handle = CreateFileW(L"shared.png", holder.access, holder.sharing, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    try {
+      picture_.LoadFromFile("shared.png");
+      EXPECT_TRUE(holder.loads) << "loaded";
+      ++loads;
+    } catch (const base::EFOpenError& e) {
+      EXPECT_FALSE(holder.loads) << e.Message();
+      EXPECT_EQ(e.Message(),
+                OpenFailure("shared.png", FileSource::SystemErrorText(ERROR_SHARING_VIOLATION)));
+    }
+    CloseHandle(handle);
+  }
+  EXPECT_EQ(changes_, loads);
+
+  const FileSource source("shared.png");
+  HANDLE writer = CreateFileW(L"shared.png", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "another program could write the file";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  HANDLE reader = CreateFileW(L"shared.png", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE) << "another program could not read the file";
+  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+}
+
 // Whether this is Wine rather than Windows itself.
 bool UnderWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
@@ -383,9 +436,9 @@ bool UnderWine() {
 TEST_F(PictureTest, FailureToReadAnOpenedFileIsReported) {
   if (UnderWine()) GTEST_SKIP() << "Wine lets ReadFile read bytes that another handle locked";
   Write("memory.png", graphics_test::SolidRgbaPng(2, 2, 0x11223344));
-  HANDLE holder =
-      CreateFileW(L"memory.png", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A reader's lock: a writer could not share the file with the load.
+  HANDLE holder = CreateFileW(L"memory.png", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   OVERLAPPED from_start{};
   ASSERT_TRUE(LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1 << 20, 0,
