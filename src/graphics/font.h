@@ -11,13 +11,20 @@ struct Glyph;
 // A font face at one pixel size, anti-aliased, from the system's own text machinery:
 // - Linux: FreeType. The face is the application's own (see FindOwnFontFile, in Wine's
 //   font directory) when it has the family, otherwise found through fontconfig by family
-//   name, falling back to the desktop's sans-serif face.
+//   name, falling back to the desktop's sans-serif face, and at last to the face that the
+//   program carries (font_fallback.h) when the system gives none that opens: no fonts
+//   installed, a configuration that can't be read, too little memory or too few
+//   descriptors. A family is looked up once (see PrepareFontFace); every font of it then
+//   shares the face found, opened once, so that later fonts need neither fontconfig nor
+//   a descriptor.
 // - Windows: GDI. The family is asked of GDI's font mapper, which stands in its nearest
 //   installed face for one that isn't installed, as every other program there does.
 // `height` follows the convention of stored descriptions (and of GDI's LOGFONT): negative
 // is the character height in pixels (the em size, without internal leading), positive the
 // cell height (ascent plus descent), 0 the default of 12 pixels character height.
-// Throws EFontError (graphics/errors.h) when no face can be found or opened.
+// Fonts are made and used on one thread. Throws EFontError (graphics/errors.h) only when
+// no face at all can be opened (on Linux: not even the program's own, for lack of
+// memory).
 class Font {
  public:
   Font(std::string family, int height);
@@ -36,8 +43,8 @@ class Font {
   // The family name of the face actually used ("Tahoma", or the fallback's name).
   std::string FaceName() const;
 #if !defined(_WIN32)
-  // The file the face came from. GDI doesn't say which file it draws with, so Windows
-  // has no such notion.
+  // The file the face came from; empty for the face that the program carries. GDI
+  // doesn't say which file it draws with, so Windows has no such notion.
   const std::string& FilePath() const;
 #endif
 
@@ -54,7 +61,26 @@ class Font {
   std::unique_ptr<Impl> impl_;
 };
 
+// Looks for the face of `family` now rather than when the first text is drawn: a program
+// calls it at start-up, before its first window shows, so that whatever the system lacks
+// (fonts, memory, descriptors) is met there, once, and never in the middle of a paint.
+// Fonts of the family made later take the face found now. Throws EFontError as the
+// font's constructor does.
+void PrepareFontFace(const std::string& family);
+
 #if !defined(_WIN32)
+// Where fonts look for faces: the directory of the application's own fonts, and
+// fontconfig's configuration file (empty: the system's own, as FONTCONFIG_FILE or the
+// default names it).
+struct FontSources {
+  std::string own_directory = "/usr/share/wine/fonts";
+  std::string fontconfig_file;
+};
+// Makes fonts look in `sources` from now on: every family is looked up again when next
+// asked for; fonts already made keep their faces. Tests use it to meet a system without
+// fonts without touching the system's own.
+void SetFontSources(const FontSources& sources);
+
 // The file in `directory` holding the regular face of `family`, named as Wine names its
 // fonts ("Tahoma": tahoma.ttf, "MS Sans Serif": ms_sans_serif.ttf), when the face in it
 // is of that family (compared without regard to case) and neither bold nor italic; an

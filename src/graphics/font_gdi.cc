@@ -196,4 +196,10 @@ std::string Font::FaceName() const {
   return base::Utf8FromWide(view);
 }
 
+void PrepareFontFace(const std::string& family) {
+  // GDI's font mapper always has a face to give, and looks it up as each font is made;
+  // making one now shows at start-up that fonts can be made at all.
+  [[maybe_unused]] const Font font(family, 0);
+}
+
 }  // namespace graphics

@@ -3,16 +3,25 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "graphics/canvas.h"
 #include "graphics/glyph.h"
+#if !defined(_WIN32)
+#include "graphics/font_fallback.h"
+#endif
 
 namespace graphics {
 namespace {
@@ -121,6 +130,7 @@ TEST_F(OwnFontDirectory, NamesThatCannotBeAFileThereFindNothing) {
   EXPECT_EQ(FindOwnFontFile(dir_.string(), ""), "");
   EXPECT_EQ(FindOwnFontFile((dir_ / "missing").string(), "DejaVu Sans"), "");
 }
+
 #endif  // !defined(_WIN32)
 
 TEST(FontTest, HeightsFollowTheDescriptionConvention) {
@@ -285,6 +295,208 @@ TEST(FontTest, MovedFontKeepsWorking) {
   EXPECT_EQ(c.TextWidth("BitBtn1"), width);
   EXPECT_EQ(c.Height(), -11);
 }
+
+#if !defined(_WIN32)
+
+// Fonts looking in sources made up for one test: a directory of the application's own
+// fonts and a fontconfig configuration of its own (with a font directory and a cache
+// directory of its own, so that nothing of the system's is read or written), both empty
+// until the test puts faces there. The system's sources are back afterwards.
+class FontSourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "font-sources-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    for (const char* name : {"own", "fonts", "cache"})
+      std::filesystem::create_directory(dir_ / name);
+    std::ofstream(dir_ / "fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << (dir_ / "fonts").string()
+        << "</dir>\n  <cachedir>" << (dir_ / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    SetFontSources({(dir_ / "own").string(), (dir_ / "fonts.conf").string()});
+  }
+  void TearDown() override {
+    SetFontSources({});
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Writes `bytes` as the file `name` of the folder `folder` ("own" or "fonts").
+  void Put(const std::string& folder, const std::string& name,
+           std::span<const std::uint8_t> bytes) {
+    std::ofstream(dir_ / folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::filesystem::path dir_;
+};
+
+// The face the program carries is DejaVu Sans; it tells itself from a file's by having none.
+bool IsProgramsOwnFace(const Font& font) {
+  return font.FaceName() == "DejaVu Sans" && font.FilePath().empty();
+}
+
+TEST_F(FontSourcesTest, WithoutAnyFontTheProgramsOwnFaceDrawsTheText) {
+  for (const std::string family : {"Tahoma", "", "sans-serif", "No Such Family Anywhere"}) {
+    SCOPED_TRACE(family);
+    const Font font(family, -11);
+    EXPECT_TRUE(IsProgramsOwnFace(font)) << font.FaceName() << " " << font.FilePath();
+    EXPECT_GT(font.LineHeight(), 11);
+    Canvas canvas(80, 20, Rgb(255, 255, 255));
+    canvas.DrawText(font, 2, 15, "BitBtn1", Rgb(0, 0, 0));
+    EXPECT_GT(FindInk(canvas, Rgb(255, 255, 255)).count, 30);
+  }
+}
+
+TEST_F(FontSourcesTest, FilesThatAreNoFontsGiveWayToTheProgramsOwnFace) {
+  // Named for the family in the own directory, and in fontconfig's directory.
+  const std::vector<std::uint8_t> garbage(4096, 0x5A);
+  Put("own", "tahoma.ttf", garbage);
+  Put("fonts", "broken.ttf", garbage);
+  EXPECT_TRUE(IsProgramsOwnFace(Font("Tahoma", -11)));
+}
+
+TEST_F(FontSourcesTest, FacesAreFoundInTheOwnDirectoryAndThroughFontconfig) {
+  Put("own", "dejavu_sans.ttf", FallbackFaceData());
+  Put("fonts", "face.ttf", FallbackFaceData());
+  EXPECT_EQ(Font("DejaVu Sans", -11).FilePath(), (dir_ / "own" / "dejavu_sans.ttf").string());
+  // Any other family: fontconfig's best, which is the one face it knows.
+  EXPECT_EQ(Font("Tahoma", -11).FilePath(), (dir_ / "fonts" / "face.ttf").string());
+}
+
+TEST_F(FontSourcesTest, AFamilyIsLookedForOnceAndItsFaceServesLaterFontsWithoutItsFile) {
+  Put("own", "dejavu_sans.ttf", FallbackFaceData());
+  PrepareFontFace("DejaVu Sans");
+  std::filesystem::remove(dir_ / "own" / "dejavu_sans.ttf");
+  // Not a descriptor left: later fonts of the family (a failure box, a new density) still
+  // draw with the face found at start-up.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowest_free = open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::string path;
+  int width = 0;
+  {
+    const Font font("DejaVu Sans", -14);
+    path = font.FilePath();
+    width = font.TextWidth("BitBtn1");
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(path, (dir_ / "own" / "dejavu_sans.ttf").string());
+  EXPECT_GT(width, 0);
+}
+
+TEST_F(FontSourcesTest, TooFewDescriptorsGiveTheProgramsOwnFaceAndLeaveTheCachesAlone) {
+  // Fontconfig would find this face, given room.
+  Put("fonts", "face.ttf", FallbackFaceData());
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowest_free = open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  // None at all; enough for the lookup's pipe but not for fontconfig's files.
+  for (const int spare : {0, 4}) {
+    SCOPED_TRACE(spare);
+    SetFontSources({(dir_ / "own").string(), (dir_ / "fonts.conf").string()});
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowest_free + spare);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    bool own = false;
+    {
+      const Font font("Tahoma", -11);
+      own = IsProgramsOwnFace(font);
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(own);
+    // Fontconfig wasn't let near the font directories: it wrote no cache of them.
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "cache"));
+  }
+  // With room again, fontconfig finds the face and caches what it read.
+  SetFontSources({(dir_ / "own").string(), (dir_ / "fonts.conf").string()});
+  EXPECT_EQ(Font("Tahoma", -11).FilePath(), (dir_ / "fonts" / "face.ttf").string());
+}
+
+// The printable characters of Latin-1, which the program's own face must hold: paths in
+// failure messages are written in them.
+std::vector<char32_t> PrintableLatin1() {
+  std::vector<char32_t> characters;
+  for (char32_t c = 0x20; c <= 0x7E; ++c) characters.push_back(c);
+  for (char32_t c = 0xA0; c <= 0xFF; ++c) characters.push_back(c);
+  return characters;
+}
+
+bool HasInk(const Glyph& glyph) {
+  return std::any_of(glyph.coverage.begin(), glyph.coverage.end(),
+                     [](std::uint8_t c) { return c != 0; });
+}
+
+bool SameGlyph(const Glyph& a, const Glyph& b) {
+  return a.width == b.width && a.rows == b.rows && a.left == b.left && a.top == b.top &&
+         a.advance == b.advance && a.coverage == b.coverage;
+}
+
+TEST_F(FontSourcesTest, TheProgramsOwnFaceHoldsLatin1AndDrawsABoxForWhatItLacks) {
+  const Font font("Tahoma", -40);
+  ASSERT_TRUE(IsProgramsOwnFace(font));
+  // A character far from Latin-1: the face's missing glyph, a box.
+  const Glyph& box = font.GlyphFor(U'\u4E00');
+  ASSERT_GT(box.width, 8);
+  ASSERT_GT(box.rows, 16);
+  const auto at = [&](int x, int y) {
+    return box.coverage[static_cast<std::size_t>(y) * box.width + x];
+  };
+  // Its outline is inked all round: each row at both sides, each column at top and bottom.
+  for (int y = 0; y < box.rows; ++y) {
+    EXPECT_GT(std::max(at(0, y), at(1, y)), 128) << "left, row " << y;
+    EXPECT_GT(std::max(at(box.width - 1, y), at(box.width - 2, y)), 128) << "right, row " << y;
+  }
+  for (int x = 0; x < box.width; ++x) {
+    EXPECT_GT(std::max(at(x, 0), at(x, 1)), 128) << "top, column " << x;
+    EXPECT_GT(std::max(at(x, box.rows - 1), at(x, box.rows - 2)), 128) << "bottom, column " << x;
+  }
+  // And it is empty inside.
+  EXPECT_EQ(at(box.width / 2, box.rows / 2), 0);
+  // Characters beyond the first plane and code points that are no characters: the box.
+  for (const char32_t c : {char32_t{0x1F697}, char32_t{0x10FFFF}, char32_t{0x0100}}) {
+    EXPECT_TRUE(SameGlyph(font.GlyphFor(c), box)) << std::hex << static_cast<int>(c);
+  }
+  // Every printable Latin-1 character has a glyph of its own: ink unless it is a space,
+  // never the box; and so has the replacement character that ill-formed text shows.
+  std::vector<char32_t> characters = PrintableLatin1();
+  characters.push_back(0xFFFD);
+  for (const char32_t c : characters) {
+    SCOPED_TRACE(static_cast<int>(c));
+    const Glyph& glyph = font.GlyphFor(c);
+    EXPECT_GT(glyph.advance, 0);
+    EXPECT_FALSE(SameGlyph(glyph, box));
+    EXPECT_EQ(HasInk(glyph), c != 0x20 && c != 0xA0);
+  }
+}
+
+TEST_F(FontSourcesTest, TheProgramsOwnFaceScalesWithTheDensity) {
+  // The window's font at 96, 120, 144 and 192 pixels per inch.
+  const Font base("Tahoma", -11);
+  ASSERT_TRUE(IsProgramsOwnFace(base));
+  const int base_width = base.TextWidth("BitBtn1 0123456789");
+  const int base_cap = base.GlyphFor(U'H').rows;
+  for (const int height : {-14, -17, -22}) {
+    SCOPED_TRACE(height);
+    const Font font("Tahoma", height);
+    ASSERT_TRUE(IsProgramsOwnFace(font));
+    const double scale = -height / 11.0;
+    EXPECT_NEAR(font.LineHeight(), base.LineHeight() * scale, 1.0);
+    EXPECT_NEAR(font.GlyphFor(U'H').rows, base_cap * scale, 1.0);
+    EXPECT_NEAR(font.TextWidth("BitBtn1 0123456789"), base_width * scale, base_width * scale / 10);
+  }
+  // The character height is the height asked for: a capital is about three quarters of it.
+  const Font big("Tahoma", -100);
+  EXPECT_NEAR(big.GlyphFor(U'H').rows, 73, 2);
+}
+#endif  // !defined(_WIN32)
 
 }  // namespace
 }  // namespace graphics
