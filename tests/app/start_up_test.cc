@@ -6,7 +6,17 @@
 #include <cstddef>
 #include <vector>
 
+#include "app_fixture.h"
+
 namespace {
+
+// The face looked for at start-up is the one the main window then draws with.
+using StartUpFontTest = MainWindowTest;
+
+TEST_F(StartUpFontTest, TheFamilyLookedForAtStartUpIsTheMainWindowsFont) {
+  EXPECT_FALSE(app::MainWindowFontName().empty());
+  EXPECT_EQ(app::MainWindowFontName(), Form2->FontName());
+}
 
 TEST(StartUpTest, TheMainIconComesAtEverySizeSmallestFirstWithAllItsPixels) {
   const std::vector<platform::IconImage> images = app::LoadMainIcon();
