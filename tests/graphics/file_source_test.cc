@@ -30,6 +30,8 @@ class FileSourceTest : public ::testing::Test {
            ("graphics_file_source_" + std::to_string(getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
+    // As /proc names the files this process holds open.
+    dir_ = fs::canonical(dir_);
     file_ = dir_ / "car.png";
     std::ofstream(file_, std::ios::binary) << "\x89PNG\r\n\x1A\n";
   }
