@@ -135,16 +135,17 @@ OutputTarget::OutputTarget(std::string name, const std::optional<FileIdentity>& 
       kind_ = Kind::kDirect;
       return;
     }
-  } else if (errno != ENOENT || name_.ends_with('/')) {
+  } else if (const int error = errno; error != ENOENT || name_.ends_with('/')) {
     // A name that ends in a slash would be a folder: there is no file to make by it.
-    throw base::Exception(FailurePrefix() + SystemText(errno));
+    throw base::Exception(FailurePrefix() + SystemText(error));
   }
   kind_ = Kind::kReplace;
   final_name_ = FinalName(name_, FailurePrefix());
   // A file its owner made read-only stays so, as it would for a program writing it in
   // place; the rename alone would not ask.
   if (existing_ && faccessat(AT_FDCWD, final_name_.c_str(), W_OK, AT_EACCESS) != 0) {
-    throw base::Exception(FailurePrefix() + SystemText(errno));
+    const int error = errno;
+    throw base::Exception(FailurePrefix() + SystemText(error));
   }
 }
 
@@ -175,7 +176,10 @@ void OutputTarget::WriteDirect(const std::string& header, const void* body,
   do {
     fd = open(name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw base::Exception(FailurePrefix() + SystemText(errno));
+  if (fd < 0) {
+    const int error = errno;
+    throw base::Exception(FailurePrefix() + SystemText(error));
+  }
   int error = WriteAll(fd, header.data(), header.size());
   if (error == 0) error = WriteAll(fd, body, body_size);
   if (close(fd) != 0 && error == 0) error = errno;
