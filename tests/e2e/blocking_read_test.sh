@@ -39,7 +39,8 @@ set +e
 why=$(unshare -m --propagation private sh "$WORK/in-namespace.sh" "$WORK/tracing" true 2>&1)
 status=$?
 set -e
-[ "$status" -eq 0 ] || skip "${why:-a private mount namespace can't be made}"
+no_namespace="a private mount namespace can't be made"
+[ "$status" -eq 0 ] || skip "${why:-$no_namespace}"
 
 REAL_APP=$APP
 APP="$WORK/app-in-namespace.sh"
