@@ -61,10 +61,7 @@ TEST_P(LayoutTest, TheDescriptionBuildsEveryFieldAtTheDesktopsDensity) {
   EXPECT_EQ(window.height, want.client_height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, LayoutTest, ::testing::ValuesIn(kLayouts),
-                         [](const auto& info) {
-                           return std::to_string(info.param.pixels_per_inch) + "dpi";
-                         });
+INSTANTIATE_TEST_SUITE_P(Densities, LayoutTest, ::testing::ValuesIn(kLayouts));
 
 TEST_F(MainWindowTest, StartsWithTheBuiltInPicturesAndAnEmptyVehicleBox) {
   ASSERT_NE(Form2->Image1->Picture->Graphic(), nullptr);

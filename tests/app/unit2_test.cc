@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
-#include <string_view>
 
 #include "app_fixture.h"
 #include "base/exception.h"
 #include "graphics/file_source.h"
 #include "png/decoder.h"
+#include "support/test_name.h"
 
 #if defined(_WIN32)
 #include "base/windows_api.h"
@@ -63,31 +63,8 @@ struct PressCase {
   bool loads;
 };
 
-// The field's text spelt out as a test name: "-$FFFFFFFF" is text_minus_dollar_FFFFFFFF.
-std::string PressCaseName(const PressCase& c) {
-  std::string name = "text";
-  bool after_word = true;
-  for (const char* ch = c.text; *ch != '\0'; ++ch) {
-    const std::string_view word = *ch == '+'    ? "plus"
-                                  : *ch == '-'  ? "minus"
-                                  : *ch == '$'  ? "dollar"
-                                  : *ch == ' '  ? "blank"
-                                  : *ch == '\t' ? "tab"
-                                  : *ch == '.'  ? "dot"
-                                                : "";
-    if (!word.empty()) {
-      name += '_';
-      name += word;
-    } else {
-      if (after_word) name += '_';
-      name += *ch;
-    }
-    after_word = !word.empty();
-  }
-  return name;
-}
-
-void PrintTo(const PressCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+// A row is named by the field's text, written out readably.
+void PrintTo(const PressCase& c, std::ostream* out) { *out << test_name::Quoted(c.text); }
 
 class ApplyRuleTableTest : public MainWindowTest,
                            public ::testing::WithParamInterface<PressCase> {};
@@ -109,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"-1", -1, false}, PressCase{"1 ", 0, false},
                       PressCase{"\t1", 0, false}, PressCase{"1.0", 0, false},
                       PressCase{"abc", 0, false}, PressCase{"2147483648", 0, false},
-                      PressCase{"4294967297", 0, false}, PressCase{"$100000001", 0, false}),
-    [](const auto& info) { return PressCaseName(info.param); });
+                      PressCase{"4294967297", 0, false}, PressCase{"$100000001", 0, false}));
 
 TEST_F(ApplyRuleTest, StartsEmptyAndShowsThePictureOfTheFile) {
   EXPECT_TRUE(Form2->Image3->Picture->Empty());

@@ -115,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Committed, ArtworkFileTest,
                                          FileCase{kResources + "/icon-32.png", 32, 32, 6},
                                          FileCase{kResources + "/icon-48.png", 48, 48, 6},
                                          FileCase{kResources + "/icon-256.png", 256, 256, 6},
-                                         FileCase{kExamples + "/yellowcar.png", 145, 89, 6}),
-                         [](const auto& info) { return FileCaseName(info.param); });
+                                         FileCase{kExamples + "/yellowcar.png", 145, 89, 6}));
 
 // --- Regions of one colour ---------------------------------------------------------------
 

@@ -140,13 +140,6 @@ void PrintTo(const StretchCase& c, std::ostream* out) {
   *out << c.w << "x" << c.h << " into " << c.big_w << "x" << c.big_h;
 }
 
-std::string MappingCaseName(
-    const ::testing::TestParamInfo<std::tuple<StretchCase, Transparency>>& info) {
-  const StretchCase& c = std::get<0>(info.param);
-  return std::to_string(c.w) + "x" + std::to_string(c.h) + "_into_" + std::to_string(c.big_w) +
-         "x" + std::to_string(c.big_h) + "_" + TransparencyName(std::get<1>(info.param));
-}
-
 class DrawImageMappingTest
     : public ::testing::TestWithParam<std::tuple<StretchCase, Transparency>> {};
 
@@ -184,8 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          StretchCase{2, 9, 11, 3}, StretchCase{4000, 1, 3, 1},
                                          StretchCase{5, 40, 5, 7},  // columns one to one
                                          StretchCase{6, 3, 6, 10}),
-                       ::testing::Values(kOpaque, kMasked, kBlended)),
-    MappingCaseName);
+                       ::testing::Values(kOpaque, kMasked, kBlended)));
 
 TEST(DrawImageTest, ClipLimitsTheDrawingWithoutShiftingTheMapping) {
   const Rect dest = Rect::FromSize(4, 3, 23, 17);

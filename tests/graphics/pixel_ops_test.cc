@@ -19,14 +19,23 @@ TEST(Div255Test, ExactForEveryProductOfTwoBytes) {
   }
 }
 
-using RowBlend = void (*)(Color*, const Color*, int);
+// One implementation of a row operation, named: a row of the tables below is named by it
+// rather than by the function's address, which changes from one build to the next.
+struct Implementation {
+  const char* name;
+  void (*row)(Color*, const Color*, int);
+};
 
-class BlendRowExhaustiveTest : public ::testing::TestWithParam<RowBlend> {};
+void PrintTo(const Implementation& implementation, std::ostream* out) {
+  *out << implementation.name;
+}
+
+class BlendRowExhaustiveTest : public ::testing::TestWithParam<Implementation> {};
 
 // Every d, s and a: a row holds all 256 values of d for one (s, a), and each channel
 // sees a different arrangement of d so that a mix-up of lanes or channels shows.
 TEST_P(BlendRowExhaustiveTest, MatchesTheStatedFormulaForEveryInput) {
-  const RowBlend blend = GetParam();
+  const auto blend = GetParam().row;
   std::vector<Color> dst(256);
   std::vector<Color> src(256);
   for (std::uint32_t a = 0; a < 256; ++a) {
@@ -50,8 +59,8 @@ TEST_P(BlendRowExhaustiveTest, MatchesTheStatedFormulaForEveryInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Implementations, BlendRowExhaustiveTest,
-                         ::testing::Values(&BlendRow, &BlendRowScalar),
-                         [](const auto& info) { return info.index == 0 ? "Vector" : "Scalar"; });
+                         ::testing::Values(Implementation{"Vector", &BlendRow},
+                                           Implementation{"Scalar", &BlendRowScalar}));
 
 // Rows whose length is no multiple of the vector width, with opaque, clear and mixed
 // groups side by side, each pixel blended on its own.
@@ -76,15 +85,14 @@ TEST(BlendRowTest, EveryLengthAndMixOfAlphasBlendsPixelByPixel) {
   }
 }
 
-using RowCopy = void (*)(Color*, const Color*, int);
-class MaskedCopyRowTest : public ::testing::TestWithParam<RowCopy> {};
+class MaskedCopyRowTest : public ::testing::TestWithParam<Implementation> {};
 
 TEST_P(MaskedCopyRowTest, KeepsDestinationOnlyWhereAlphaIsZero) {
   for (int n = 0; n <= 11; ++n) {
     std::vector<Color> dst(n + 1, Rgb(1, 2, 3));
     std::vector<Color> src(n + 1);
     for (int k = 0; k <= n; ++k) src[k] = (k % 3 == 0 ? 0u : 0xFF000000u) | (0x010101u * k);
-    GetParam()(dst.data(), src.data(), n);
+    GetParam().row(dst.data(), src.data(), n);
     for (int k = 0; k < n; ++k) {
       EXPECT_EQ(dst[k], k % 3 == 0 ? Rgb(1, 2, 3) : (0xFF000000u | (0x010101u * k))) << k;
     }
@@ -93,8 +101,8 @@ TEST_P(MaskedCopyRowTest, KeepsDestinationOnlyWhereAlphaIsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Implementations, MaskedCopyRowTest,
-                         ::testing::Values(&MaskedCopyRow, &MaskedCopyRowScalar),
-                         [](const auto& info) { return info.index == 0 ? "Vector" : "Scalar"; });
+                         ::testing::Values(Implementation{"Vector", &MaskedCopyRow},
+                                           Implementation{"Scalar", &MaskedCopyRowScalar}));
 
 TEST(GatherRowTest, ReadsTheMappedPixelsAndForcesOpacityOnRequest) {
   // Two pixels in the canvas's byte order: B, G, R, A = 0x80112233 as 0xAARRGGBB, and a

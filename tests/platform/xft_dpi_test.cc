@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         DpiCase{"Infinity", "Xft.dpi: inf\n", 96},
         // Out of range: the nearest end.
         DpiCase{"TooLarge", "Xft.dpi: 5000\n", 960},
-        DpiCase{"HugeExponent", "Xft.dpi: 1e300\n", 960}, DpiCase{"TooSmall", "Xft.dpi: 10\n", 24}),
-    [](const auto& info) { return std::string(info.param.name); });
+        DpiCase{"HugeExponent", "Xft.dpi: 1e300\n", 960},
+        DpiCase{"TooSmall", "Xft.dpi: 10\n", 24}));
 
 }  // namespace
 }  // namespace platform

@@ -325,8 +325,7 @@ TEST_P(DecoderFault, RefusedWithItsOwnCode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DecoderFault, ::testing::ValuesIn(FaultCases()),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, DecoderFault, ::testing::ValuesIn(FaultCases()));
 
 TEST(DecoderFaults, EveryCodeHasItsOwnMessage) {
   // The first case of each code stands for it; two codes sharing a message would leave the

@@ -241,8 +241,7 @@ TEST_P(PngSuiteFile, RefusedOrDecodedLikeLibpng) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Suite, PngSuiteFile, ::testing::ValuesIn(SuiteFiles()),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Suite, PngSuiteFile, ::testing::ValuesIn(SuiteFiles()));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PngSuiteFile);
 
 TEST(PngSuite, PicturesStoredSeveralWaysDecodeAlike) {

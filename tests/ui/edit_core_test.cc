@@ -6,6 +6,7 @@
 #include <string>
 
 #include "marked_text.h"
+#include "support/test_name.h"
 
 namespace ui {
 namespace {
@@ -40,7 +41,9 @@ struct OperationCase {
   std::string after;
 };
 
-void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name << " on " << c.before; }
+void PrintTo(const OperationCase& c, std::ostream* os) {
+  *os << c.name << " on " << test_name::Escaped(c.before);
+}
 
 class EditCoreOperationTest : public testing::TestWithParam<OperationCase> {};
 

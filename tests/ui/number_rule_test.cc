@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "support/test_name.h"
+
 namespace ui {
 namespace {
 
@@ -14,7 +16,7 @@ struct ReadCase {
   std::optional<std::int32_t> expected;  // nothing: unreadable
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << test_name::Quoted(c.text); }
 
 class ReadIntegerTest : public testing::TestWithParam<ReadCase> {};
 

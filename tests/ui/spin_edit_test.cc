@@ -9,6 +9,7 @@
 
 #include "graphics/canvas.h"
 #include "marked_text.h"
+#include "support/test_name.h"
 #include "ui/bit_btn.h"
 #include "ui/fake_host.h"
 #include "ui/theme.h"
@@ -116,7 +117,7 @@ struct StepCase {
   std::string down;
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << '"' << c.before << '"'; }
+void PrintTo(const StepCase& c, std::ostream* os) { *os << test_name::Quoted(c.before); }
 
 class SpinEditStepTest : public SpinEditTest, public testing::WithParamInterface<StepCase> {};
 
@@ -203,7 +204,8 @@ struct TypingCase {
 };
 
 void PrintTo(const TypingCase& c, std::ostream* os) {
-  *os << "typing \"" << c.typed << "\" with separator \"" << c.separator << '"';
+  *os << "typing " << test_name::Quoted(c.typed) << " with separator "
+      << test_name::Quoted(c.separator);
 }
 
 class SpinEditTypingTest : public SpinEditTest, public testing::WithParamInterface<TypingCase> {};
