@@ -5,7 +5,7 @@ start_x
 start_app "$EXAMPLES"
 "$XTOOL" bells 3 >"$WORK/bells" &
 watcher=$!
-for _ in $(seq 100); do grep -q ready "$WORK/bells" && break; sleep 0.05; done
+wait_for 5 "the bell watcher to be ready" grep -q ready "$WORK/bells"
 keys "$MAIN_WIN" Tab a 5
 wait "$watcher"
 count=$(tail -n1 "$WORK/bells")

@@ -19,23 +19,19 @@ wait_for 5 "the vehicle" vehicle_shown
 
 rm "$WORK/run/yellowcar.png"
 click "$MAIN_WIN" 368 548
-box=""
-for _ in $(seq 100); do
+failure_box_found() {
   box=$("$XTOOL" find dashboard 2>/dev/null || true)
-  [ -n "$box" ] && break
-  sleep 0.05
-done
-[ -n "$box" ] || fail "no failure box titled dashboard appeared"
+  [ -n "$box" ]
+}
+box=""
+wait_for 5 "a failure box titled dashboard" failure_box_found
 shot "$MAIN_WIN" "$WORK/during.png"
 out=$("$PROBE" same "$WORK/during.png" "$WORK/vehicle.png" 264 96 145 89) ||
   fail "the vehicle changed after the failed load: $out"
 
 keys "$box" Return
-for _ in $(seq 100); do
-  "$XTOOL" find dashboard >/dev/null 2>&1 || break
-  sleep 0.05
-done
-"$XTOOL" find dashboard >/dev/null 2>&1 && fail "Enter did not close the failure box"
+failure_box_gone() { ! "$XTOOL" find dashboard >/dev/null 2>&1; }
+wait_for 5 "Enter to close the failure box" failure_box_gone
 kill -0 "$APP_PID" || fail "the application ended after the failure"
 
 "$XTOOL" close "$MAIN_WIN"

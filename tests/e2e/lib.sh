@@ -41,12 +41,15 @@ start_x() {
   exec 5>"$WORK/display"
   Xvfb -displayfd 5 -noreset -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start"
+  wait_for 5 "Xvfb to start" x_started
   export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# Whether Xvfb has written its display's number; fails the test when it ended instead.
+x_started() {
+  [ -s "$WORK/display" ] && return 0
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended at its start: $(cat "$WORK/xvfb.log")"
+  return 1
 }
 
 # start_app DIR: starts the application with DIR as its current directory.
@@ -54,15 +57,15 @@ start_app() {
   (cd "$1" && exec "$APP") >"$WORK/app.out" 2>"$WORK/app.err" &
   APP_PID=$!
   MAIN_WIN=""
-  for _ in $(seq 200); do
-    MAIN_WIN=$("$XTOOL" find Form2 2>/dev/null || true)
-    [ -n "$MAIN_WIN" ] && break
-    kill -0 "$APP_PID" 2>/dev/null || fail "the application ended early: $(cat "$WORK/app.err")"
-    sleep 0.05
-  done
-  [ -n "$MAIN_WIN" ] || fail "no window called Form2 appeared"
+  wait_for 10 "a window called Form2" main_window_found
   # The first frame is on the screen once the margin shows the button face.
   wait_for 10 "the first frame" first_frame_shown
+}
+
+# Sets MAIN_WIN to the window called Form2, when there is one.
+main_window_found() {
+  MAIN_WIN=$("$XTOOL" find Form2 2>/dev/null || true)
+  [ -n "$MAIN_WIN" ]
 }
 
 first_frame_shown() {

@@ -8,16 +8,32 @@ start_x
 mkdir "$WORK/run"
 "$PROBE" padded 6000 "$WORK/run/yellowcar.png"
 
-# start_load: starts the application, sets the field to 1, presses the button and lets
-# the load run for a second.
+# load_under_way: the application holds the picture open and has read past its first MiB
+# (the file's read position, as the kernel shows it).
+load_under_way() {
+  local fd position
+  for fd in /proc/"$APP_PID"/fd/*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$WORK/run/yellowcar.png" ] || continue
+    position=$(awk '$1 == "pos:" {print $2}' /proc/"$APP_PID"/fdinfo/"${fd##*/}" 2>/dev/null)
+    [ "${position:-0}" -gt 1048576 ] && return 0
+  done
+  return 1
+}
+
+# start_load: starts the application, sets the field to 1, presses the button and waits
+# until the load is under way.
 start_load() {
   start_app "$WORK/run"
   keys "$MAIN_WIN" Tab Up Tab Return
-  sleep 1
-  kill -0 "$APP_PID" 2>/dev/null || fail "the application ended during the load"
+  wait_for 10 "the load to get under way" load_under_way
   if "$XTOOL" find dashboard >/dev/null 2>&1; then
-    fail "the load ended within a second; it must last"
+    fail "the load ended as soon as it began; it must last"
   fi
+}
+
+failure_box_found() {
+  box=$("$XTOOL" find dashboard 2>/dev/null || true)
+  [ -n "$box" ]
 }
 
 for way in close TERM INT HUP; do
@@ -34,12 +50,7 @@ done
 
 start_load
 box=""
-for _ in $(seq 600); do
-  box=$("$XTOOL" find dashboard 2>/dev/null || true)
-  [ -n "$box" ] && break
-  sleep 0.05
-done
-[ -n "$box" ] || fail "the load never ended with its failure box"
+wait_for 30 "the load to end with its failure box" failure_box_found
 keys "$box" Return
 "$XTOOL" close "$MAIN_WIN"
 wait_exit 5
