@@ -46,6 +46,8 @@ struct Event {
   enum class Type : std::uint8_t {
     kQuit,            // the session or a signal asks the application to end
     kCloseRequested,  // the window's close box, Alt+F4, the window manager
+    kDestroyed,       // another program destroyed the window: it is closed for good, and
+                      // the platform makes no more calls to the system for it
     kExposed,         // the window's content must be presented again
     kResized,         // the inner area changed size (width, height in pixels)
     kDensityChanged,  // the desktop's pixel density or the window's monitor changed; sent
@@ -172,9 +174,9 @@ class Platform {
   virtual std::string ExecutablePath() = 0;
 
   // For work that runs between two waits and may take long: whether the session or a
-  // signal asks the application to end, or the user asks to close `main_window`, among
-  // the events that have arrived and not yet been taken. Every event stays where it is,
-  // to be taken by the next wait.
+  // signal asks the application to end, or the user asks to close `main_window` or
+  // another program destroyed it, among the events that have arrived and not yet been
+  // taken. Every event stays where it is, to be taken by the next wait.
   virtual bool EndRequested(WindowId main_window) = 0;
 
   // While busy, the pointer shows the busy shape over every window of the application,

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -33,9 +35,9 @@ bool instance_exists = false;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
-void EndX11Guard() {
+void EndX11ErrorHandling() {
 #if DASHBOARD_PLATFORM_X11
-  X11Desktop::EndGuard();
+  X11Desktop::EndErrorHandling();
 #endif
 }
 
@@ -199,12 +201,16 @@ SdlPlatform::SdlPlatform() {
   // executable's name; a value the user has set is left alone.
   setenv("SDL_VIDEO_X11_WMCLASS", build_info::kAppId, /*overwrite=*/0);
 #if DASHBOARD_PLATFORM_X11
-  X11Desktop::GuardAgainstDestroyedWindows();
+  X11Desktop::HandleErrors();
 #endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    EndX11Guard();
+    EndX11ErrorHandling();
     throw PlatformError(SdlError("Cannot open the display"));
   }
+#if DASHBOARD_PLATFORM_X11
+  // SDL has put its own handler in place meanwhile; ours takes over again.
+  X11Desktop::HandleErrors();
+#endif
   // Without a display SDL falls back to drivers that draw nowhere. Those are for tests
   // that ask for them by name.
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -212,7 +218,7 @@ SdlPlatform::SdlPlatform() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (IsInvisibleDriver(driver) && !explicitly_requested) {
     SDL_Quit();
-    EndX11Guard();
+    EndX11ErrorHandling();
     throw PlatformError(NoDisplayMessage());
   }
   instance_exists = true;
@@ -251,14 +257,16 @@ SdlPlatform::~SdlPlatform() {
   SDL_SetEventFilter(nullptr, nullptr);
   x11_.reset();
   SDL_Quit();
-  EndX11Guard();
+  EndX11ErrorHandling();
   instance_exists = false;
 }
 
 int SdlPlatform::FilterEvent(void* /*self*/, SDL_Event* event) {
   if (event->type != SDL_SYSWMEVENT) return 1;
 #if DASHBOARD_PLATFORM_X11
-  return X11Desktop::IsResourceChange(*event) ? 1 : 0;
+  // A window destroyed by another program is noted as soon as SDL reads the news, even
+  // while long work only peeks at the queue; its event wakes the wait.
+  return X11Desktop::IsResourceChange(*event) || X11Desktop::NoteDestroyNotify(*event) ? 1 : 0;
 #else
   return 0;
 #endif
@@ -272,6 +280,8 @@ std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
   const std::uint64_t deadline =
       timeout_ms >= 0 ? SDL_GetTicks64() + static_cast<std::uint64_t>(timeout_ms) : 0;
   for (;;) {
+    // An X error may have shown a window gone during any call since the last wait.
+    QueueGoneWindows();
     if (!pending_.empty()) {
       Event event = std::move(pending_.front());
       pending_.pop_front();
@@ -296,17 +306,18 @@ std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
 
 std::optional<Event> SdlPlatform::Translate(const SDL_Event& sdl) {
   if (sdl.type == SDL_SYSWMEVENT) {
-    // Only changes of the resource database pass the filter; most of them touch other
-    // settings and leave the density as it was.
+    // Only destroyed windows and changes of the resource database pass the filter; most
+    // changes of the database touch other settings and leave the density as it was.
 #if DASHBOARD_PLATFORM_X11
-    if (x11_ != nullptr) {
+    QueueGoneWindows();
+    if (x11_ != nullptr && X11Desktop::IsResourceChange(sdl)) {
       const int pixels_per_inch = x11_->PixelsPerInch();
       if (pixels_per_inch != last_pixels_per_inch_) {
         last_pixels_per_inch_ = pixels_per_inch;
-        for (const WindowId id : windows_) {
+        for (const OwnWindow& window : windows_) {
           Event event;
           event.type = Event::Type::kDensityChanged;
-          event.window = id;
+          event.window = window.id;
           pending_.push_back(event);
         }
       }
@@ -392,18 +403,23 @@ void SdlPlatform::ShowFatalMessage(const std::string& title, const std::string& 
 }
 
 void SdlPlatform::AddWindow(WindowId id, SDL_Window* window) {
-  windows_.push_back(id);
+  OwnWindow own;
+  own.id = id;
 #if DASHBOARD_PLATFORM_X11
+  own.x_window = X11Desktop::NoteOwnWindow(window);
   if (x11_ != nullptr && !watching_resources_) {
     watching_resources_ = X11Desktop::WatchRootProperties(window);
   }
 #else
   (void)window;
 #endif
+  windows_.push_back(own);
 }
 
 void SdlPlatform::RemoveWindow(WindowId id) {
-  windows_.erase(std::remove(windows_.begin(), windows_.end(), id), windows_.end());
+  windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
+                                [id](const OwnWindow& window) { return window.id == id; }),
+                 windows_.end());
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
                                 [id](const Event& event) { return event.window == id; }),
                  pending_.end());
@@ -452,8 +468,42 @@ bool SdlPlatform::EndRequested(WindowId main_window) {
       return true;
     }
   }
-  // What waits in pending_ are density changes only, never a request to end.
+  // A main window destroyed by another program ends the session as surely as a close;
+  // its kDestroyed waits in pending_ with the density changes.
+  QueueGoneWindows();
+  return main_window != 0 && WindowGone(main_window);
+}
+
+bool SdlPlatform::WindowGone(WindowId id) const {
+#if DASHBOARD_PLATFORM_X11
+  for (const OwnWindow& window : windows_) {
+    if (window.id == id) return window.x_window != 0 && X11Desktop::IsGone(window.x_window);
+  }
+#else
+  (void)id;
+#endif
   return false;
+}
+
+void SdlPlatform::QueueGoneWindows() {
+#if DASHBOARD_PLATFORM_X11
+  while (const unsigned long x_window = X11Desktop::TakeNewlyGone()) {
+    const auto own = std::find_if(windows_.begin(), windows_.end(), [x_window](const OwnWindow& w) {
+      return w.x_window == x_window;
+    });
+    if (own == windows_.end()) continue;
+    // SDL keeps the title itself: asking for it is no request to the dead window.
+    const char* title = "";
+    if (SDL_Window* window = SDL_GetWindowFromID(own->id)) title = SDL_GetWindowTitle(window);
+    std::fprintf(stderr, "%s: another program destroyed the window \"%s\"\n",
+                 program_invocation_short_name, title);
+    std::fflush(stderr);
+    Event event;
+    event.type = Event::Type::kDestroyed;
+    event.window = own->id;
+    pending_.push_back(event);
+  }
+#endif
 }
 
 std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<SdlPlatform>(); }

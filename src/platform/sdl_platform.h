@@ -24,7 +24,9 @@ class X11Desktop;
 // arrive as kQuit (SIGINT even when the shell started the program with it ignored, SIGHUP
 // unless it was ignored on purpose). While SDL's own box (ShowFatalMessage) is open they
 // end the process by their default action, box and all. On X11 the loss of the display
-// ends the process with exit code 0.
+// ends the process with exit code 0, and no X protocol error ends it: a window that
+// another program destroys is reported as kDestroyed, with one line on standard error,
+// and takes no more calls to the system.
 class SdlPlatform final : public Platform {
  public:
   // Throws PlatformError when no display can be opened, including when SDL could only
@@ -51,17 +53,27 @@ class SdlPlatform final : public Platform {
   void AddWindow(WindowId id, SDL_Window* window);
   void RemoveWindow(WindowId id);
   void SetCursorShape(Cursor cursor);
+  // Whether another program destroyed the window; such a window is only let go.
+  bool WindowGone(WindowId id) const;
 
  private:
   static int FilterEvent(void* self, SDL_Event* event);
 
   // The event that `sdl` is to the application, queueing any further ones in pending_.
   std::optional<Event> Translate(const SDL_Event& sdl);
+  // Queues kDestroyed for each window found destroyed by another program since the last
+  // look, and says so on standard error.
+  void QueueGoneWindows();
+
+  struct OwnWindow {
+    WindowId id = 0;
+    unsigned long x_window = 0;  // 0 when not on X11
+  };
 
   std::unique_ptr<X11Desktop> x11_;  // null on other video drivers
   bool watching_resources_ = false;
   int last_pixels_per_inch_ = 0;
-  std::vector<WindowId> windows_;
+  std::vector<OwnWindow> windows_;
   std::deque<Event> pending_;
   // The shapes asked for, made when first used.
   SDL_Cursor* cursors_[2] = {nullptr, nullptr};

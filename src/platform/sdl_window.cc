@@ -57,32 +57,46 @@ SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
 }
 
 SdlWindow::~SdlWindow() {
-  platform_.RemoveWindow(id_);
 #if DASHBOARD_PLATFORM_X11
+  if (Gone() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) {
+    X11Desktop::AnswerUnmapWait(window_);
+  }
   X11Desktop::NoteDestroyed(window_);
 #endif
+  platform_.RemoveWindow(id_);
   SDL_DestroyWindow(window_);
 }
 
+bool SdlWindow::Gone() const { return platform_.WindowGone(id_); }
+
 void SdlWindow::Show() {
+  // Showing a window waits for the server to map it, which a destroyed window never is.
+  if (Gone()) return;
   const bool was_hidden = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) == 0;
   // A dialog opens over its owner wherever the owner has gone since the dialog was made.
   if (owner_.has_value() && was_hidden) CentreOnOwner();
   SDL_ShowWindow(window_);
 }
 
-void SdlWindow::Hide() { SDL_HideWindow(window_); }
+void SdlWindow::Hide() {
+  // Hiding waits for the server to unmap the window, as showing waits for the map.
+  if (!Gone()) SDL_HideWindow(window_);
+}
 
 void SdlWindow::Raise() {
+  if (Gone()) return;
   SDL_RaiseWindow(window_);
   // X11 refuses the focus to a window that is not shown. Wayland never gives it on
   // request; there the compositor decides, so a refusal is not a failure of ours.
   if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) SDL_SetWindowInputFocus(window_);
 }
 
-void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void SdlWindow::SetTitle(const std::string& title) {
+  if (!Gone()) SDL_SetWindowTitle(window_, title.c_str());
+}
 
 void SdlWindow::SetIcon(const std::vector<IconImage>& images) {
+  if (Gone()) return;
 #if DASHBOARD_PLATFORM_X11
   if (X11Desktop::SetIcons(window_, images)) return;
 #endif
@@ -98,6 +112,7 @@ void SdlWindow::SetIcon(const std::vector<IconImage>& images) {
 }
 
 void SdlWindow::SetClientSize(int width, int height) {
+  if (Gone()) return;
   SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
 }
 
@@ -106,6 +121,7 @@ void SdlWindow::GetClientSize(int& width, int& height) const {
 }
 
 void SdlWindow::SetBounds(int x, int y, int width, int height) {
+  if (Gone()) return;
   int top = 0;
   int left = 0;
   int bottom = 0;
@@ -119,6 +135,8 @@ void SdlWindow::SetBounds(int x, int y, int width, int height) {
 }
 
 void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) {
+  // Nobody sees a destroyed window; drawing it would only earn errors.
+  if (Gone()) return;
   // The surface is made anew after each change of size; SDL hands out the current one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) throw PlatformError(SdlError("Cannot draw the window"));
@@ -151,6 +169,7 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
 }
 
 std::optional<PixelBuffer> SdlWindow::Pixels() {
+  if (Gone()) return std::nullopt;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) throw PlatformError(SdlError("Cannot draw the window"));
   // A surface that must be locked would have to stay locked while it is drawn into, and
@@ -161,6 +180,7 @@ std::optional<PixelBuffer> SdlWindow::Pixels() {
 }
 
 void SdlWindow::PresentPixels() {
+  if (Gone()) return;
   if (SDL_UpdateWindowSurface(window_) != 0) {
     throw PlatformError(SdlError("Cannot draw the window"));
   }

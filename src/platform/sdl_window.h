@@ -14,7 +14,10 @@ namespace platform {
 class SdlPlatform;
 
 // A top-level window presenting a software canvas through SDL's window surface, which
-// with framebuffer acceleration off needs neither OpenGL nor a renderer.
+// with framebuffer acceleration off needs neither OpenGL nor a renderer. Once another
+// program has destroyed it (see SdlPlatform::WindowGone), its calls do nothing: some of
+// SDL's wait for news of the window from the server, which never comes for a window
+// that no longer exists.
 class SdlWindow final : public Window {
  public:
   // Creates the window hidden. Throws PlatformError when SDL can't.
@@ -38,6 +41,7 @@ class SdlWindow final : public Window {
   void SetCursor(Cursor cursor) override;
 
  private:
+  bool Gone() const;
   void CentreOnOwner();
 
   SdlPlatform& platform_;

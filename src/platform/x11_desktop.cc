@@ -5,16 +5,14 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "platform/window_icon.h"
+#include "platform/x11_window_ledger.h"
 #include "platform/xft_dpi.h"
 
 namespace platform {
@@ -33,27 +31,27 @@ int ExitOnLostDisplay(Display*) {
   _exit(0);
 }
 
-// The X windows destroyed last. An error about one of them can only be late news of a
-// request that was on its way when the window went, and a window's id is not reused by
-// its connection; a few dozen cover every request still on its way.
-std::array<::Window, 64> destroyed_windows{};
-std::size_t next_destroyed = 0;
-XErrorHandler handler_before_guard = nullptr;
-bool guarding = false;
+// The one record of the process's X windows: Xlib's error handler is process-wide.
+X11WindowLedger ledger;
+XErrorHandler handler_before = nullptr;
+bool handling = false;
 
-bool WasDestroyed(XID id) {
-  return id != 0 && std::find(destroyed_windows.begin(), destroyed_windows.end(), id) !=
-                        destroyed_windows.end();
-}
-
-int HandleXError(Display* display, XErrorEvent* error) {
-  // Only the one request that SDL sends to a window from its second connection; a
-  // BadWindow for any other request, or for a window never destroyed, is a real fault.
-  if (error->error_code == BadWindow && error->request_code == X_SendEvent &&
-      WasDestroyed(error->resourceid)) {
-    return 0;
+int HandleXError(Display* /*display*/, XErrorEvent* error) {
+  XErrorFacts facts;
+  facts.error_code = error->error_code;
+  facts.request_code = error->request_code;
+  facts.minor_code = error->minor_code;
+  facts.resource_id = error->resourceid;
+  if (ledger.NoteError(facts) == X11WindowLedger::Verdict::kFault) {
+    // Xlib may be in the middle of anything here: a plain write, no stream.
+    char line[256];
+    const std::size_t length =
+        FormatXErrorLine(program_invocation_short_name, facts, line, sizeof(line));
+    const ssize_t ignored = write(STDERR_FILENO, line, length);
+    (void)ignored;
   }
-  return handler_before_guard != nullptr ? handler_before_guard(display, error) : 0;
+  // Xlib ignores the value.
+  return 0;
 }
 
 // Large enough for any resource database a desktop sets, in 32-bit units.
@@ -85,26 +83,57 @@ std::unique_ptr<X11Desktop> X11Desktop::Open() {
 
 X11Desktop::~X11Desktop() { XCloseDisplay(display_); }
 
-void X11Desktop::GuardAgainstDestroyedWindows() {
-  if (guarding) return;
-  // XSetErrorHandler answers Xlib's own default handler when none was set, so errors that
-  // matter end the process with Xlib's report as before.
-  handler_before_guard = XSetErrorHandler(&HandleXError);
-  guarding = true;
+void X11Desktop::HandleErrors() {
+  const XErrorHandler previous = XSetErrorHandler(&HandleXError);
+  if (handling) return;
+  // XSetErrorHandler answers Xlib's own default handler when none was set.
+  handler_before = previous;
+  handling = true;
 }
 
-void X11Desktop::EndGuard() {
-  if (!guarding) return;
-  XSetErrorHandler(handler_before_guard);
-  handler_before_guard = nullptr;
-  guarding = false;
+void X11Desktop::EndErrorHandling() {
+  if (!handling) return;
+  XSetErrorHandler(handler_before);
+  handler_before = nullptr;
+  handling = false;
+  ledger.Clear();
+}
+
+unsigned long X11Desktop::NoteOwnWindow(SDL_Window* window) {
+  X11Handles x11;
+  if (!GetX11Handles(window, x11)) return 0;
+  ledger.AddOwn(x11.window);
+  return x11.window;
 }
 
 void X11Desktop::NoteDestroyed(SDL_Window* window) {
   X11Handles x11;
+  if (GetX11Handles(window, x11)) ledger.Release(x11.window);
+}
+
+bool X11Desktop::NoteDestroyNotify(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  const XEvent& x_event = event.syswm.msg->msg.x11.event;
+  return x_event.type == DestroyNotify && ledger.NoteDestroyNotify(x_event.xdestroywindow.window);
+}
+
+bool X11Desktop::IsGone(unsigned long x_window) { return ledger.IsGone(x_window); }
+
+unsigned long X11Desktop::TakeNewlyGone() { return ledger.TakeNewlyGone(); }
+
+void X11Desktop::AnswerUnmapWait(SDL_Window* window) {
+  X11Handles x11;
   if (!GetX11Handles(window, x11)) return;
-  destroyed_windows[next_destroyed] = x11.window;
-  next_destroyed = (next_destroyed + 1) % destroyed_windows.size();
+  XEvent unmapped{};
+  unmapped.xunmap.type = UnmapNotify;
+  unmapped.xunmap.display = x11.display;
+  unmapped.xunmap.event = x11.window;
+  unmapped.xunmap.window = x11.window;
+  // Puts the event into the connection's queue without a request to the server.
+  XPutBackEvent(x11.display, &unmapped);
 }
 
 int X11Desktop::PixelsPerInch() const {

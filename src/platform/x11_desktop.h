@@ -12,10 +12,10 @@ union SDL_Event;
 namespace platform {
 
 // What the application needs of an X11 desktop that SDL does not offer: the desktop's
-// pixel density, the X bell, EWMH window properties, and an orderly end when the display
-// goes away. Reading and ringing go through a connection of our own, so that they work
-// before any window exists; window properties are set through SDL's connection, which
-// owns the windows.
+// pixel density, the X bell, EWMH window properties, an orderly end when the display
+// goes away, and X protocol errors that never end the process. Reading and ringing go through a
+// connection of our own, so that they work before any window exists; window properties are set
+// through SDL's connection, which owns the windows.
 class X11Desktop {
  public:
   // A connection to the display named by DISPLAY, or null when none can be opened. Makes
@@ -47,22 +47,42 @@ class X11Desktop {
   // dialog's frame and keep it above its owner. False when the window is not on X11.
   static bool MarkAsDialog(SDL_Window* window);
 
-  // Makes Xlib's errors about windows that the application has already destroyed harmless,
-  // and leaves every other error to the handler there was before. Call before SDL opens
-  // its connections, so that SDL's own handler passes errors on to this one and puts it
-  // back when SDL closes them.
+  // Takes over the report of X protocol errors for the whole process. No error ends the
+  // process or reaches Xlib's default report (which ends it with exit code 1 from inside
+  // Xlib, whose state the exit handlers then trip over): each is noted, an error that
+  // says a window of ours no longer exists marks that window gone (see IsGone), errors
+  // about windows that have ended are expected, and any other error is reported in one
+  // line on standard error. The handler makes no Xlib call.
   //
-  // Why: SDL wakes its waiting loop by sending an event to the newest window through a
-  // second connection of its own. The X server orders requests of different connections
-  // as it pleases, so such an event may reach it after the window was destroyed on the
-  // main connection; its BadWindow error then comes back on the second connection, at
-  // its next wake-up or when SDL closes it, and Xlib's default handler ends the process.
-  static void GuardAgainstDestroyedWindows();
-  // Puts back the handler there was before GuardAgainstDestroyedWindows.
-  static void EndGuard();
-  // Notes that `window` is about to be destroyed, so that a late error about it is
-  // ignored rather than fatal.
+  // Call before SDL opens its connections, and again after: SDL puts a handler of its
+  // own in place at start, which ends in Xlib's default; this one replaces it, and SDL
+  // puts this one back when it closes its connections.
+  static void HandleErrors();
+  // Puts back the handler there was before the first HandleErrors and forgets every
+  // window, for a later connection whose ids may repeat.
+  static void EndErrorHandling();
+
+  // Notes `window` as ours, so that an error or a DestroyNotify naming it is recognised;
+  // returns its X window, 0 when it is not on X11.
+  static unsigned long NoteOwnWindow(SDL_Window* window);
+  // Notes that `window` is about to be destroyed by us, so that late errors about it are
+  // expected.
   static void NoteDestroyed(SDL_Window* window);
+  // For SDL's system event: true when it carries the DestroyNotify of a live window of
+  // ours, which another program has destroyed; the window is noted as gone then.
+  static bool NoteDestroyNotify(const SDL_Event& event);
+  // Whether the X window `x_window` of ours was destroyed by another program.
+  static bool IsGone(unsigned long x_window);
+  // The X windows of ours found gone, each once; 0 when there is none left.
+  static unsigned long TakeNewlyGone();
+  // For a window of ours that another program destroyed and that SDL still takes for
+  // shown, just before SDL destroys it: SDL hides a shown window first and then waits for
+  // the server's UnmapNotify, which never comes for a window that no longer exists (SDL
+  // asks the server whether the window is mapped, and reads the failed answer as yes or
+  // no by chance). The news is put at the head of SDL's queue, where that wait finds it;
+  // when SDL does not wait, it reads the news later about a window it no longer knows,
+  // and ignores it.
+  static void AnswerUnmapWait(SDL_Window* window);
 
   // Sets every usable image as the window's icon (_NET_WM_ICON), so that the title bar
   // and the taskbar each pick the size they show. False when the window is not on X11.

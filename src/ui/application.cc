@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "base/exception.h"
 #include "graphics/png_image.h"
@@ -21,10 +22,11 @@ namespace {
 TApplication global_application;
 
 // What still reaches the other windows while a modal form is open: they keep painting
-// and following their size and density, and take no input.
+// and following their size and density, and take no input. A window that another
+// program destroyed is gone whatever is open.
 bool PassesModalForm(Event::Type type) {
   return type == Event::Type::kExposed || type == Event::Type::kResized ||
-         type == Event::Type::kDensityChanged;
+         type == Event::Type::kDensityChanged || type == Event::Type::kDestroyed;
 }
 
 // C's stream rather than std::cerr: iostreams would be set up at every start for these
@@ -183,17 +185,20 @@ void TApplication::RunModal(TCustomForm& form) {
   } restore{modal_form_, outer};
   // The other windows are disabled where the system knows of it, as its own dialogs do,
   // and enabled again before the modal form's window goes, so that the system gives the
-  // activation back to one of them.
+  // activation back to one of them. A form's window may go meanwhile (another program
+  // destroyed it): only the window that each form still has is enabled again.
   struct Disabled {
-    std::vector<platform::Window*> windows;
+    std::vector<std::pair<TCustomForm*, platform::Window*>> forms;
     ~Disabled() {
-      for (platform::Window* window : windows) window->SetEnabled(true);
+      for (const auto& [other, window] : forms) {
+        if (other->Window() == window) window->SetEnabled(true);
+      }
     }
   } disabled;
   for (TCustomForm* other : windows_) {
     if (other == &form || other->Window() == nullptr) continue;
     other->Window()->SetEnabled(false);
-    disabled.windows.push_back(other->Window());
+    disabled.forms.emplace_back(other, other->Window());
   }
   while (form.ShowingModal() && !terminated_) HandleMessage();
 }

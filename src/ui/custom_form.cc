@@ -181,6 +181,15 @@ void TCustomForm::Close() {
   }
 }
 
+void TCustomForm::WindowDestroyed() {
+  // A modal form's loop lets the window go when it ends, and the main form's window goes
+  // with the application; any other form lets it go now, so that the next Show makes a
+  // new one.
+  const bool let_go_now = !showing_modal_ && application_.MainForm() != this;
+  Close();
+  if (let_go_now) DestroyWindowHandle();
+}
+
 void TCustomForm::DestroyWindowHandle() {
   if (window_ == nullptr) return;
   Deactivate();
@@ -460,6 +469,9 @@ void TCustomForm::HandleEvent(const Event& event) {
       break;
     case Event::Type::kCloseRequested:
       Close();
+      break;
+    case Event::Type::kDestroyed:
+      WindowDestroyed();
       break;
     case Event::Type::kExposed:
       needs_present_ = true;

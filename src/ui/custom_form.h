@@ -180,6 +180,9 @@ class TCustomForm : public TObject, public ControlHost {
  private:
   // Deactivates the form and lets its window go; the next Show makes a new one.
   void DestroyWindowHandle();
+  // Another program destroyed the form's window: the form is closed as Close closes it,
+  // and the dead window is let go.
+  void WindowDestroyed();
   // The popup parent when it is on the screen, which is when this form stands over it.
   TCustomForm* ShownPopupParent() const;
   void HandleMouseDown(const platform::Event& event);
