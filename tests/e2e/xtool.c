@@ -5,6 +5,8 @@
  *   xtool bells SECONDS      counts the bells rung on the display for SECONDS and prints
  *                            the count
  *   xtool find TITLE         prints the id of the mapped top-level window called TITLE
+ *   xtool destroy WINDOW     destroys WINDOW from this connection, as a misbehaving window
+ *                            manager or a tool like `xdotool windowclose` does
  */
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -28,6 +30,24 @@ static int Close(Display* d, Window w) {
   XSendEvent(d, w, False, NoEventMask, &ev);
   XFlush(d);
   return 0;
+}
+
+/* Set when the server refuses the destroy: the window was gone already. */
+static int destroy_failed = 0;
+static int NoteError(Display* d, XErrorEvent* e) {
+  (void)d;
+  (void)e;
+  destroy_failed = 1;
+  return 0;
+}
+
+/* Destroys the window and waits until the server has done it. */
+static int Destroy(Display* d, Window w) {
+  XSetErrorHandler(NoteError);
+  XDestroyWindow(d, w);
+  XSync(d, False);
+  if (destroy_failed) fprintf(stderr, "xtool: cannot destroy window %lu\n", (unsigned long)w);
+  return destroy_failed;
 }
 
 static int Bells(Display* d, double seconds) {
@@ -100,7 +120,7 @@ static Window FindIn(Display* d, Window w, const char* title) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    fprintf(stderr, "usage: xtool close WINDOW | bells SECONDS | find TITLE\n");
+    fprintf(stderr, "usage: xtool close WINDOW | bells SECONDS | find TITLE | destroy WINDOW\n");
     return 2;
   }
   Display* d = XOpenDisplay(NULL);
@@ -111,6 +131,8 @@ int main(int argc, char** argv) {
   int rc = 2;
   if (strcmp(argv[1], "close") == 0) {
     rc = Close(d, (Window)strtoul(argv[2], NULL, 0));
+  } else if (strcmp(argv[1], "destroy") == 0) {
+    rc = Destroy(d, (Window)strtoul(argv[2], NULL, 0));
   } else if (strcmp(argv[1], "bells") == 0) {
     rc = Bells(d, atof(argv[2]));
   } else if (strcmp(argv[1], "find") == 0) {
