@@ -42,6 +42,9 @@ SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
     SDL_DestroyWindow(window_);
     throw PlatformError(message);
   }
+#if DASHBOARD_PLATFORM_X11
+  X11Desktop::SetTitle(window_, options.title);
+#endif
   if (owner_.has_value()) {
     if (SDL_Window* owner = SDL_GetWindowFromID(*owner_)) {
       // Where the system can't tie a dialog to its owner the dialog still works as a
@@ -92,7 +95,12 @@ void SdlWindow::Raise() {
 }
 
 void SdlWindow::SetTitle(const std::string& title) {
-  if (!Gone()) SDL_SetWindowTitle(window_, title.c_str());
+  if (Gone()) return;
+  SDL_SetWindowTitle(window_, title.c_str());
+#if DASHBOARD_PLATFORM_X11
+  // SDL's way may set nothing when the process is short of descriptors; this way can't.
+  X11Desktop::SetTitle(window_, title);
+#endif
 }
 
 void SdlWindow::SetIcon(const std::vector<IconImage>& images) {

@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "platform/window_icon.h"
 #include "platform/x11_window_ledger.h"
 #include "platform/xft_dpi.h"
@@ -210,6 +212,28 @@ bool X11Desktop::SetIcons(SDL_Window* window, const std::vector<IconImage>& imag
                     reinterpret_cast<const unsigned char*>(data.data()),
                     static_cast<int>(data.size()));
   }
+  XFlush(x11.display);
+  return true;
+}
+
+bool X11Desktop::SetTitle(SDL_Window* window, const std::string& title) {
+  X11Handles x11;
+  if (!GetX11Handles(window, x11)) return false;
+  const Atom utf8_string = XInternAtom(x11.display, "UTF8_STRING", False);
+  std::string latin1;
+  bool fits = true;
+  for (std::size_t pos = 0; pos < title.size() && fits;) {
+    const char32_t c = base::DecodeUtf8(title, pos);
+    fits = c <= 0xFF;
+    latin1 += static_cast<char>(c);
+  }
+  const auto set = [&](Atom property, Atom type, const std::string& text) {
+    XChangeProperty(x11.display, x11.window, property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+  };
+  set(XInternAtom(x11.display, "_NET_WM_NAME", False), utf8_string, title);
+  set(XA_WM_NAME, fits ? XA_STRING : utf8_string, fits ? latin1 : title);
   XFlush(x11.display);
   return true;
 }

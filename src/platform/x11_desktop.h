@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -87,6 +88,13 @@ class X11Desktop {
   // Sets every usable image as the window's icon (_NET_WM_ICON), so that the title bar
   // and the taskbar each pick the size they show. False when the window is not on X11.
   static bool SetIcons(SDL_Window* window, const std::vector<IconImage>& images);
+
+  // Sets the window's title properties as they are: _NET_WM_NAME in UTF-8, and WM_NAME in
+  // Latin-1 (STRING), or in UTF-8 where the title goes beyond Latin-1. SDL converts the
+  // title through Xlib's locale support, which reads its tables from files and sets no
+  // title at all when it can't open them (no descriptor left); this needs none. False
+  // when the window is not on X11.
+  static bool SetTitle(SDL_Window* window, const std::string& title);
 
  private:
   explicit X11Desktop(_XDisplay* display) : display_(display) {}
