@@ -11,6 +11,7 @@
 #include "ui/application.h"
 #include "ui/last_resort.h"
 // After GoogleTest and our own headers, whose names Xlib's macros would replace.
+#include <SDL_syswm.h>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -508,6 +510,142 @@ TEST_F(SdlPlatformTest, ExecutablePathIsThisProgram) {
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.front(), '/');
   EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
+}
+
+// Leaves the stack below the caller filled with the value of a mapped window's state, as
+// earlier calls may leave it: SDL asks the server whether a window it takes for shown is
+// mapped before it waits for the window to be unmapped, and takes the answer of a failed
+// question from whatever lay where the answer should have been written.
+[[gnu::noinline]] void FillTheStackWithMappedStates() {
+  volatile int states[16384];
+  for (volatile int& state : states) state = IsViewable;
+}
+
+// Another program destroys the window, as a misbehaving window manager might: the window
+// is reported destroyed, once, with one line on standard error and nothing else there;
+// what the application may still ask of it returns at once, and so does letting it go,
+// however far SDL has got with the news. Several rounds, since what SDL makes of a
+// window that no longer exists may differ from one time to the next.
+TEST_F(SdlPlatformTest, AWindowDestroyedByAnotherProgramIsReportedAndLetGoAtOnce) {
+  Window& owner = NewWindow("owner", 200, 200);
+  owner.Show();
+  ASSERT_TRUE(WaitFor(Type::kExposed, owner.Id()));
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    const std::string title = "victim " + std::to_string(round);
+    Window& window = NewWindow(title, 80, 60, owner.Id());
+    window.Show();
+    window.Raise();
+    ASSERT_TRUE(WaitFor(Type::kExposed, window.Id()));
+    const ::Window x_window = FindXWindow(title);
+    ASSERT_NE(x_window, 0u);
+    const std::vector<std::uint32_t> canvas(80 * 60, 0xFF336699);
+    window.Present(canvas.data(), 80, 60, 80 * 4);
+
+    testing::internal::CaptureStderr();
+    XDestroyWindow(x_, x_window);
+    XSync(x_, False);
+    if (round % 2 == 0) {
+      // The application learns of it from SDL's queue, having taken all SDL has.
+      EXPECT_TRUE(WaitFor(Type::kDestroyed, window.Id()));
+    } else {
+      // It learns of it from the error of its next drawing, before SDL has read any news
+      // of the window, and lets it go at once.
+      window.Present(canvas.data(), 80, 60, 80 * 4);
+    }
+    window.Show();
+    window.Raise();
+    window.SetTitle("renamed");
+    window.SetClientSize(100, 100);
+    window.SetBounds(10, 10, 120, 120);
+    window.Present(canvas.data(), 80, 60, 80 * 4);
+    window.PresentPixels();
+    window.Hide();
+    EXPECT_FALSE(window.Pixels().has_value()) << "the window counts as gone";
+    owner.Raise();
+    FillTheStackWithMappedStates();
+    windows_.pop_back();
+    // What SDL still had to say of the window concerns nobody now.
+    EXPECT_FALSE(ArrivesWithin(Type::kDestroyed, 100));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              round % 2 == 0
+                  ? program_invocation_short_name +
+                        std::string(": another program destroyed the window \"") + title + "\"\n"
+                  : std::string());
+  }
+  // The platform goes on making windows.
+  Window& next = NewWindow("after", 50, 50);
+  next.Show();
+  EXPECT_TRUE(WaitFor(Type::kExposed, next.Id()));
+}
+
+TEST_F(SdlPlatformTest, DestroyingTheMainWindowAsksToEndTheWorkThatRuns) {
+  Window& main = NewWindow("main", 60, 60);
+  Window& other = NewWindow("other", 60, 60);
+  main.Show();
+  other.Show();
+  ASSERT_TRUE(WaitFor(Type::kExposed, main.Id()));
+  ASSERT_TRUE(WaitFor(Type::kExposed, other.Id()));
+  const ::Window x_main = FindXWindow("main");
+  const ::Window x_other = FindXWindow("other");
+  ASSERT_NE(x_main, 0u);
+  ASSERT_NE(x_other, 0u);
+
+  // Long work asks without taking events; another window's end is no reason to stop.
+  const auto ends_within = [this, &main](int ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < deadline) {
+      if (platform_->EndRequested(main.Id())) return true;
+      poll(nullptr, 0, 10);
+    }
+    return false;
+  };
+  testing::internal::CaptureStderr();
+  XDestroyWindow(x_, x_other);
+  XSync(x_, False);
+  EXPECT_FALSE(ends_within(300));
+  XDestroyWindow(x_, x_main);
+  XSync(x_, False);
+  EXPECT_TRUE(ends_within(kPatienceMs));
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string prefix =
+      program_invocation_short_name + std::string(": another program destroyed the window ");
+  EXPECT_EQ(said, prefix + "\"other\"\n" + prefix + "\"main\"\n");
+  // The news stays for the loop to take, in the order it came.
+  const std::optional<Event> first = WaitFor(Type::kDestroyed);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->window, other.Id());
+  EXPECT_TRUE(WaitFor(Type::kDestroyed, main.Id()));
+}
+
+// Xlib's default report of an X error ends the process from inside Xlib, and SDL puts a
+// handler of its own in place at start that ends in that default. Ours says what the
+// error was in one line, and the program goes on using the display.
+TEST_F(SdlPlatformTest, AnXErrorIsSaidInOneLineAndEndsNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Window& window = NewWindow("errors", 50, 50);
+  window.Show();
+  ASSERT_TRUE(WaitFor(Type::kExposed, window.Id()));
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.Id()), &info));
+  Display* const sdl_display = info.info.x11.display;
+  constexpr ::Window kNoSuchWindow = 0x1fffffff;
+  EXPECT_EXIT(
+      {
+        XMapWindow(sdl_display, kNoSuchWindow);
+        XSync(sdl_display, False);
+        // SDL's wake-up of its wait goes through a connection of its own.
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        SDL_PushEvent(&event);
+        platform_->WaitEvent(100);
+        window.Present(nullptr, 0, 0, 0);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(3),
+      "^[^\n]*: the X server refused request 8\\.0 with BadWindow for resource "
+      "0x1fffffff; going on\n$");
 }
 
 // Run by the tests below in a process of its own, as the main program reaches its last
