@@ -54,10 +54,9 @@ bool HeadlessPlatform::EndRequested(WindowId main_window) {
     if (scripted.due_ms > now_ms_) break;
     const Event& event = scripted.event;
     if (event.type == Event::Type::kQuit) return true;
-    if (event.type == Event::Type::kCloseRequested && !scripted.to_active_window &&
-        event.window == main_window) {
-      return true;
-    }
+    const bool ends_main = event.type == Event::Type::kCloseRequested ||
+                           event.type == Event::Type::kDestroyed;
+    if (ends_main && !scripted.to_active_window && event.window == main_window) return true;
   }
   return false;
 }
