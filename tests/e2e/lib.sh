@@ -73,6 +73,18 @@ first_frame_shown() {
     [ "$(pixel "$WORK/first-frame.png" 2 2)" = "240 240 240" ]
 }
 
+# load_under_way FILE: whether the application holds FILE open and has read past its first
+# MiB (the file's read position, as the kernel shows it), so that a load of it is going on.
+load_under_way() {
+  local fd position
+  for fd in /proc/"$APP_PID"/fd/*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$1" ] || continue
+    position=$(awk '$1 == "pos:" {print $2}' /proc/"$APP_PID"/fdinfo/"${fd##*/}" 2>/dev/null)
+    [ "${position:-0}" -gt 1048576 ] && return 0
+  done
+  return 1
+}
+
 # inner_size WINDOW: prints "W H" of the window's inner area.
 inner_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'

@@ -8,24 +8,12 @@ start_x
 mkdir "$WORK/run"
 "$PROBE" padded 6000 "$WORK/run/yellowcar.png"
 
-# load_under_way: the application holds the picture open and has read past its first MiB
-# (the file's read position, as the kernel shows it).
-load_under_way() {
-  local fd position
-  for fd in /proc/"$APP_PID"/fd/*; do
-    [ "$(readlink "$fd" 2>/dev/null)" = "$WORK/run/yellowcar.png" ] || continue
-    position=$(awk '$1 == "pos:" {print $2}' /proc/"$APP_PID"/fdinfo/"${fd##*/}" 2>/dev/null)
-    [ "${position:-0}" -gt 1048576 ] && return 0
-  done
-  return 1
-}
-
 # start_load: starts the application, sets the field to 1, presses the button and waits
 # until the load is under way.
 start_load() {
   start_app "$WORK/run"
   keys "$MAIN_WIN" Tab Up Tab Return
-  wait_for 10 "the load to get under way" load_under_way
+  wait_for 10 "the load to get under way" load_under_way "$WORK/run/yellowcar.png"
   if "$XTOOL" find dashboard >/dev/null 2>&1; then
     fail "the load ended as soon as it began; it must last"
   fi

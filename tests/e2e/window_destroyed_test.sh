@@ -95,9 +95,8 @@ expect_end "destroying the main window under the failure box"
 # The main window destroyed in the middle of a load that would take seconds more.
 start_app "$WORK/run"
 keys "$MAIN_WIN" Tab Up Tab Return
-sleep 1
-kill -0 "$APP_PID" 2>/dev/null || fail "the application ended during the load"
-box_gone || fail "the load ended within a second; it must last"
+wait_for 10 "the load to get under way" load_under_way "$WORK/run/yellowcar.png"
+box_gone || fail "the load ended as soon as it began; it must last"
 destroy_and_watch "$MAIN_WIN" "the main window during a load"
 expect_end "destroying the main window during a load"
 echo "window destroyed: ok"
