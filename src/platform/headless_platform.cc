@@ -91,6 +91,37 @@ void HeadlessPlatform::ShowFatalMessage(const std::string& title, const std::str
   fatal_messages_.push_back({title, text});
 }
 
+bool HeadlessPlatform::ShowFailureBox(WindowId owner, const std::string& title,
+                                      const std::string& text) {
+  if (!system_failure_box_) return false;
+  const FailureBox box{owner, title, text};
+  failure_boxes_.push_back(box);
+  const auto found = windows_.find(owner);
+  HeadlessWindowState* const owner_state =
+      found != windows_.end() && !found->second.destroyed ? &found->second : nullptr;
+  // The box takes the activation. It disables its owner only when it finds it enabled,
+  // and then only gives the owner its input and the activation back: an owner that was
+  // disabled before stays so, and the activation goes nowhere.
+  const WindowId was_active = active_window_;
+  if (active_window_ != 0) QueueWindowEvent(Event::Type::kFocusLost, active_window_);
+  active_window_ = 0;
+  const bool disabled_owner = owner_state != nullptr && owner_state->enabled;
+  if (disabled_owner) owner_state->enabled = false;
+  failure_box_open_ = true;
+  if (failure_box_watcher_) failure_box_watcher_(box);
+  failure_box_open_ = false;
+  if (owner_state != nullptr) {
+    if (disabled_owner) {
+      owner_state->enabled = true;
+      if (owner_state->visible && !owner_state->destroyed) Activate(owner);
+    }
+  } else if (was_active != 0) {
+    const HeadlessWindowState& previous = windows_.at(was_active);
+    if (previous.visible && !previous.destroyed && previous.enabled) Activate(was_active);
+  }
+  return true;
+}
+
 void HeadlessPlatform::Enqueue(std::uint64_t due_ms, Event event, bool to_active_window) {
   Scripted scripted{due_ms, next_sequence_++, to_active_window, std::move(event)};
   const auto later = std::upper_bound(

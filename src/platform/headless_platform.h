@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -80,6 +82,12 @@ class HeadlessPlatform final : public Platform {
   std::string ExecutablePath() override { return executable_path_; }
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
   bool FatalMessageAlwaysShows() const override { return fatal_message_always_shows_; }
+  // Without a system box (SetSystemFailureBox) false at once; with one, as Windows' box:
+  // the owner is disabled and the active window loses the focus while the box is open
+  // (the watcher runs then), and afterwards the owner, when it was enabled, is enabled
+  // and activated again (without an owner, the window that was active). Nothing of the
+  // script is taken meanwhile: the box's loop is the system's.
+  bool ShowFailureBox(WindowId owner, const std::string& title, const std::string& text) override;
   // Events due by the clock's time now count; later ones have not arrived yet.
   bool EndRequested(WindowId main_window) override;
   void SetBusy(bool busy) override;
@@ -143,6 +151,17 @@ class HeadlessPlatform final : public Platform {
   void SetWorkArea(std::optional<ScreenRect> area) { work_area_ = area; }
   // As on Windows: the system's last-resort box is always there.
   void SetFatalMessageAlwaysShows(bool always) { fatal_message_always_shows_ = always; }
+  // As on Windows: failures are shown in the system's own message box. Off by default.
+  void SetSystemFailureBox(bool has) { system_failure_box_ = has; }
+  struct FailureBox {
+    WindowId owner = 0;
+    std::string title;
+    std::string text;
+  };
+  // Runs while a system failure box is open, as the user who reads it before pressing OK.
+  void SetFailureBoxWatcher(std::function<void(const FailureBox&)> watcher) {
+    failure_box_watcher_ = std::move(watcher);
+  }
 
   // What the application did.
   const std::vector<WindowId>& WindowIds() const { return window_ids_; }  // in creation order
@@ -158,6 +177,9 @@ class HeadlessPlatform final : public Platform {
     std::string text;
   };
   const std::vector<FatalMessage>& FatalMessages() const { return fatal_messages_; }
+  // The system failure boxes shown, in order.
+  const std::vector<FailureBox>& FailureBoxes() const { return failure_boxes_; }
+  bool FailureBoxOpen() const { return failure_box_open_; }
 
   // For HeadlessWindow.
   HeadlessWindowState& MutableWindowState(WindowId window);
@@ -207,6 +229,10 @@ class HeadlessPlatform final : public Platform {
   std::string executable_path_ = "/usr/bin/dashboard";
   std::vector<FatalMessage> fatal_messages_;
   bool fatal_message_always_shows_ = false;
+  bool system_failure_box_ = false;
+  std::function<void(const FailureBox&)> failure_box_watcher_;
+  std::vector<FailureBox> failure_boxes_;
+  bool failure_box_open_ = false;
 };
 
 }  // namespace platform

@@ -191,6 +191,19 @@ class Platform {
   // Windows' message box does. A Linux desktop's plain box may need programs or fonts that
   // a minimal system lacks, so the toolkit's own box comes first there.
   virtual bool FatalMessageAlwaysShows() const { return false; }
+
+  // Shows the report of a failure in the system's own message box, where the system has
+  // one that speaks, copies its text and sounds as the user expects (Windows): `text`
+  // under `title`, the stop icon and one OK button, owned by `owner` (0: none). The box
+  // disables its owner while it is open and activates it again when it closes; it returns
+  // when the user has closed it, true. Returns false at once, showing nothing, where the
+  // platform has no such box or the system can't show it: the toolkit draws its own then.
+  virtual bool ShowFailureBox(WindowId owner, const std::string& title, const std::string& text) {
+    (void)owner;
+    (void)title;
+    (void)text;
+    return false;
+  }
 };
 
 }  // namespace platform

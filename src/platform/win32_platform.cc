@@ -261,9 +261,18 @@ void Win32Platform::QueueResized(WindowId id, int width, int height) {
 void Win32Platform::QueueSessionEnd() {
   if (session_ended_) return;
   session_ended_ = true;
+  QueueQuit();
+}
+
+void Win32Platform::QueueQuit() {
   Event event;
   event.type = Event::Type::kQuit;
   queue_.push_back(event);
+  if (failure_box_open_) {
+    // The system's box ends its loop at the quit message, and posts it again for ours.
+    failure_box_quit_ = true;
+    PostQuitMessage(0);
+  }
 }
 
 void Win32Platform::PumpMessages() {
@@ -462,6 +471,23 @@ void Win32Platform::ShowFatalMessage(const std::string& title, const std::string
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
+bool Win32Platform::ShowFailureBox(WindowId owner, const std::string& title,
+                                   const std::string& text) {
+  const Win32Window* const owner_window = FindWindow(owner);
+  const HWND owner_handle = owner_window != nullptr ? owner_window->Handle() : nullptr;
+  const bool owner_enabled = owner_handle != nullptr && IsWindowEnabled(owner_handle);
+  failure_box_open_ = true;
+  failure_box_quit_ = false;
+  const int answer = MessageBoxW(owner_handle, base::WideFromUtf8(text).c_str(),
+                                 base::WideFromUtf8(title).c_str(), MB_OK | MB_ICONERROR);
+  failure_box_open_ = false;
+  // A box that a quit ended may leave its owner disabled (Wine's does).
+  if (owner_enabled && !IsWindowEnabled(owner_handle)) EnableWindow(owner_handle, TRUE);
+  // A box that a quit closed was shown all the same; only a box that the system could
+  // not show at all leaves the report to the toolkit's own.
+  return answer != 0 || failure_box_quit_;
+}
+
 bool Win32Platform::EndRequested(WindowId main_window) {
   // The window procedures turn what waits for us into events of the queue, where the
   // next wait takes them in order; looking at the queue then leaves every one of them.
@@ -513,11 +539,7 @@ LRESULT CALLBACK Win32Platform::HelperWindowProc(HWND window, UINT message, WPAR
                                                  LPARAM lparam) {
   if (message == kConsoleQuitMessage) {
     auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self != nullptr) {
-      Event event;
-      event.type = Event::Type::kQuit;
-      self->Queue(event);
-    }
+    if (self != nullptr) self->QueueQuit();
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);

@@ -44,6 +44,9 @@ class Win32Platform final : public Platform {
   std::string ExecutablePath() override;
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
   bool FatalMessageAlwaysShows() const override { return true; }
+  // The system's message box, modal to its owner. A request to end the application
+  // while it is open (the console's control events, the end of the session) closes it.
+  bool ShowFailureBox(WindowId owner, const std::string& title, const std::string& text) override;
   bool EndRequested(WindowId main_window) override;
   void SetBusy(bool busy) override;
 
@@ -81,6 +84,9 @@ class Win32Platform final : public Platform {
 
   // Dispatches every message waiting for the thread; the window procedures queue events.
   void PumpMessages();
+  // A kQuit for the loop; while the system's failure box is open, that box's loop ends
+  // too, so that the quit is not held up until the user answers it.
+  void QueueQuit();
   void BecomeDensityAware();
   int PrimaryPixelsPerInch() const;
 
@@ -97,6 +103,9 @@ class Win32Platform final : public Platform {
   WindowId next_window_id_ = 1;
   bool busy_ = false;
   bool session_ended_ = false;
+  bool failure_box_open_ = false;
+  // Whether a quit ended the failure box that is or was last open.
+  bool failure_box_quit_ = false;
 };
 
 }  // namespace platform

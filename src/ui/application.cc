@@ -36,6 +36,34 @@ void WriteToStandardError(std::initializer_list<std::string_view> parts) {
   for (const std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), stderr);
 }
 
+// Disables the windows of `forms` but that of `except` for as long as it lives; then
+// enables again the window that each form still has. A form's window may go meanwhile
+// (another program destroyed it), and its new one was never disabled.
+class DisabledWindows {
+ public:
+  DisabledWindows(const std::vector<TCustomForm*>& forms, const TCustomForm* except) {
+    for (TCustomForm* form : forms) {
+      if (form == except || form->Window() == nullptr) continue;
+      form->Window()->SetEnabled(false);
+      disabled_.push_back({form, form->Window()});
+    }
+  }
+  ~DisabledWindows() {
+    for (const Disabled& entry : disabled_) {
+      if (entry.form->Window() == entry.window) entry.window->SetEnabled(true);
+    }
+  }
+  DisabledWindows(const DisabledWindows&) = delete;
+  DisabledWindows& operator=(const DisabledWindows&) = delete;
+
+ private:
+  struct Disabled {
+    TCustomForm* form;
+    platform::Window* window;
+  };
+  std::vector<Disabled> disabled_;
+};
+
 }  // namespace
 
 TApplication* const Application = &global_application;
@@ -185,21 +213,8 @@ void TApplication::RunModal(TCustomForm& form) {
   } restore{modal_form_, outer};
   // The other windows are disabled where the system knows of it, as its own dialogs do,
   // and enabled again before the modal form's window goes, so that the system gives the
-  // activation back to one of them. A form's window may go meanwhile (another program
-  // destroyed it): only the window that each form still has is enabled again.
-  struct Disabled {
-    std::vector<std::pair<TCustomForm*, platform::Window*>> forms;
-    ~Disabled() {
-      for (const auto& [other, window] : forms) {
-        if (other->Window() == window) window->SetEnabled(true);
-      }
-    }
-  } disabled;
-  for (TCustomForm* other : windows_) {
-    if (other == &form || other->Window() == nullptr) continue;
-    other->Window()->SetEnabled(false);
-    disabled.forms.emplace_back(other, other->Window());
-  }
+  // activation back to one of them.
+  const DisabledWindows disabled(windows_, &form);
   while (form.ShowingModal() && !terminated_) HandleMessage();
 }
 
@@ -278,13 +293,30 @@ void TApplication::ShowException(const std::exception& failure) {
     ~Reset() { flag = false; }
   } reset{reporting_};
   try {
-    MessageBox box(*this, title_, text, ActiveForm());
+    TForm* const owner = ActiveForm();
+    if (ShowSystemFailureBox(text, owner)) return;
+    MessageBox box(*this, title_, text, owner);
     box.ShowModal();
   } catch (const std::exception& box_failure) {
     // The report itself must not fail: the text goes where it can still be read.
     WriteToStandardError(
         {title_, ": ", text, " (the message box failed: ", box_failure.what(), ")\n"});
   }
+}
+
+bool TApplication::ShowSystemFailureBox(const std::string& text, TCustomForm* owner) {
+  const bool owner_shown = owner != nullptr && owner->Window() != nullptr && owner->Visible();
+  // The system's box disables its owner itself, and gives it its input and the activation
+  // back when it closes only when it found it enabled; the other windows are disabled
+  // here for as long as the box is open.
+  const DisabledWindows disabled(windows_, owner_shown ? owner : nullptr);
+  // The busy pointer has no place over windows that wait for the user, and the time the
+  // box is open is no work.
+  WorkEnds();
+  const bool shown =
+      platform_->ShowFailureBox(owner_shown ? owner->Window()->Id() : 0, title_, text);
+  WorkStarts();
+  return shown;
 }
 
 TimerId TApplication::StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) {

@@ -82,7 +82,9 @@ class TApplication : private base::ProgressObserver {
   // The report of failures. HandleException ends any mouse capture and shows the
   // failure unless it is a silent abort (base::EAbort). ShowException shows the
   // failure's innermost message, with the full-stop rule, in a modal box titled with
-  // `Title`, over the active form; it returns when the box is closed.
+  // `Title`, owned by the active form: the system's own message box where the platform
+  // has one (Windows), else the toolkit's (MessageBox). It returns when the box is
+  // closed; meanwhile the other windows take no input.
   void HandleException(const std::exception& failure);
   void ShowException(const std::exception& failure);
   // Runs `action`, handing a failure that escapes it to HandleException. Long work in it
@@ -144,6 +146,9 @@ class TApplication : private base::ProgressObserver {
   void PaintWindows();
   TCustomForm* FindWindow(platform::WindowId id) const;
   TForm* ActiveForm() const;
+  // Shows the failure in the platform's own box, owned by `owner` where it is shown;
+  // false when the platform has none.
+  bool ShowSystemFailureBox(const std::string& text, TCustomForm* owner);
 
   // Declared first so that it is destroyed last: windows need it to the end.
   PlatformFactory platform_factory_ = nullptr;

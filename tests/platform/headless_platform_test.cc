@@ -317,5 +317,43 @@ TEST(HeadlessPlatformTest, KeepsWhatTheApplicationShowedRangAndCopied) {
   EXPECT_THROW(platform.WindowState(99), std::out_of_range);
 }
 
+// Without a box of the system's the call shows nothing; with one it behaves as Windows'
+// does: the box takes the activation and disables its owner while it is open, and gives
+// both back after, but only to an owner that it found enabled.
+TEST(HeadlessPlatformTest, SystemFailureBoxIsModalToItsOwnerAsOnWindows) {
+  HeadlessPlatform platform;
+  auto main = platform.CreateWindow(Options(10, 10));
+  main->Show();
+  Drain(platform);
+  EXPECT_FALSE(platform.ShowFailureBox(main->Id(), "dashboard", "x."));
+  EXPECT_TRUE(platform.FailureBoxes().empty());
+
+  platform.SetSystemFailureBox(true);
+  int watched = 0;
+  platform.SetFailureBoxWatcher([&](const HeadlessPlatform::FailureBox& box) {
+    ++watched;
+    EXPECT_EQ(box.owner, main->Id());
+    EXPECT_TRUE(platform.FailureBoxOpen());
+    EXPECT_EQ(platform.ActiveWindow(), 0u);
+    EXPECT_FALSE(platform.WindowState(main->Id()).enabled);
+  });
+  EXPECT_TRUE(platform.ShowFailureBox(main->Id(), "dashboard", "enabled"));
+  EXPECT_FALSE(platform.FailureBoxOpen());
+  EXPECT_TRUE(platform.WindowState(main->Id()).enabled);
+  EXPECT_EQ(platform.ActiveWindow(), main->Id());
+  EXPECT_EQ(Drain(platform),
+            (std::vector<std::pair<Type, WindowId>>{{Type::kFocusLost, main->Id()},
+                                                    {Type::kFocusGained, main->Id()}}));
+
+  main->SetEnabled(false);
+  EXPECT_TRUE(platform.ShowFailureBox(main->Id(), "dashboard", "disabled"));
+  EXPECT_FALSE(platform.WindowState(main->Id()).enabled);
+  EXPECT_EQ(platform.ActiveWindow(), 0u);
+  EXPECT_EQ(watched, 2);
+  ASSERT_EQ(platform.FailureBoxes().size(), 2u);
+  EXPECT_EQ(platform.FailureBoxes()[0].title, "dashboard");
+  EXPECT_EQ(platform.FailureBoxes()[1].text, "disabled");
+}
+
 }  // namespace
 }  // namespace platform

@@ -903,6 +903,169 @@ TEST_F(Win32PlatformTest, FatalMessageIsASystemBoxWithTheErrorIcon) {
   EXPECT_TRUE(box_seen.error_icon);
 }
 
+// What a test saw of the system's failure box while it was open. The box is answered as
+// soon as its loop takes a message posted to it when it was made: with OK, or with a
+// console control event that asks the application to end.
+struct FailureBoxSeen {
+  bool quit_instead_of_ok = false;
+  int shown = 0;
+  HWND box = nullptr;
+  std::wstring window_class;
+  std::wstring title;
+  std::wstring text;
+  bool stop_icon = false;
+  std::vector<std::wstring> buttons;
+  HWND owner = nullptr;
+  int looks = 0;
+  bool owner_enabled_while_open = true;
+  HWND active_while_open = nullptr;
+};
+FailureBoxSeen failure_box_seen;
+constexpr UINT kLookAtTheBox = WM_APP + 77;
+
+BOOL CALLBACK CollectButton(HWND child, LPARAM) {
+  wchar_t name[64] = {};
+  GetClassNameW(child, name, 64);
+  if (lstrcmpiW(name, L"Button") == 0 && IsWindowVisible(child)) {
+    wchar_t text[64] = {};
+    GetWindowTextW(child, text, 64);
+    failure_box_seen.buttons.push_back(text);
+  }
+  return TRUE;
+}
+
+LRESULT CALLBACK WatchFailureBoxMade(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+  FailureBoxSeen& seen = failure_box_seen;
+  if (code == HC_ACTION && message->message == WM_INITDIALOG) {
+    seen.box = message->hwnd;
+    ++seen.shown;
+    wchar_t buffer[256] = {};
+    GetClassNameW(seen.box, buffer, 256);
+    seen.window_class = buffer;
+    GetWindowTextW(seen.box, buffer, 256);
+    seen.title = buffer;
+    GetDlgItemTextW(seen.box, 0xFFFF, buffer, 256);
+    seen.text = buffer;
+    // The icon's control: 20 on Windows, stc1 under Wine.
+    for (const int icon_id : {0x0014, stc1}) {
+      const auto icon =
+          reinterpret_cast<HICON>(SendDlgItemMessageW(seen.box, icon_id, STM_GETICON, 0, 0));
+      if (icon != nullptr && icon == LoadIconW(nullptr, IDI_ERROR)) seen.stop_icon = true;
+    }
+    seen.owner = GetWindow(seen.box, GW_OWNER);
+    PostMessageW(seen.box, kLookAtTheBox, 0, 0);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+LRESULT CALLBACK WatchFailureBoxLoop(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* message = reinterpret_cast<const MSG*>(lparam);
+  FailureBoxSeen& seen = failure_box_seen;
+  if (code == HC_ACTION && wparam == PM_REMOVE && message->message == kLookAtTheBox &&
+      message->hwnd == seen.box && ++seen.looks == 1) {
+    // The buttons that show, now that the box does.
+    EnumChildWindows(seen.box, &CollectButton, 0);
+    seen.owner_enabled_while_open = IsWindowEnabled(seen.owner) != FALSE;
+    seen.active_while_open = GetActiveWindow();
+    if (seen.quit_instead_of_ok) {
+      Win32Platform::HandleConsoleControl(CTRL_C_EVENT);
+      // Should the quit leave the box open, it is closed all the same, and the test fails.
+      SetTimer(seen.box, kLookAtTheBox, 3000, nullptr);
+    } else {
+      PostMessageW(seen.box, WM_COMMAND, IDOK, 0);
+    }
+  } else if (code == HC_ACTION && wparam == PM_REMOVE && message->message == WM_TIMER &&
+             message->hwnd == seen.box && message->wParam == kLookAtTheBox) {
+    ++seen.looks;
+    PostMessageW(seen.box, WM_COMMAND, IDOK, 0);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// Watches the failure boxes that the thread shows while it lives.
+class FailureBoxWatch {
+ public:
+  explicit FailureBoxWatch(bool quit_instead_of_ok) {
+    failure_box_seen = FailureBoxSeen();
+    failure_box_seen.quit_instead_of_ok = quit_instead_of_ok;
+    made_ =
+        SetWindowsHookExW(WH_CALLWNDPROCRET, &WatchFailureBoxMade, nullptr, GetCurrentThreadId());
+    loop_ = SetWindowsHookExW(WH_GETMESSAGE, &WatchFailureBoxLoop, nullptr, GetCurrentThreadId());
+  }
+  ~FailureBoxWatch() {
+    if (made_ != nullptr) UnhookWindowsHookEx(made_);
+    if (loop_ != nullptr) UnhookWindowsHookEx(loop_);
+  }
+  FailureBoxWatch(const FailureBoxWatch&) = delete;
+  FailureBoxWatch& operator=(const FailureBoxWatch&) = delete;
+  bool Watching() const { return made_ != nullptr && loop_ != nullptr; }
+
+ private:
+  HHOOK made_ = nullptr;
+  HHOOK loop_ = nullptr;
+};
+
+// The failure box is the system's message box (the stop sound, Ctrl+C and screen readers
+// come with it): the title and text as given, the stop icon and one OK button, owned by
+// the window given, which takes no input while it is open and is active again after.
+TEST_F(Win32PlatformTest, FailureBoxIsTheSystemsOwnBoxOverItsOwner) {
+  auto main = Make(300, 200);
+  main->Show();
+  main->Raise();
+  Drain();
+  ASSERT_EQ(GetActiveWindow(), HandleOf(main));
+  bool shown = false;
+  {
+    const FailureBoxWatch watch(false);
+    ASSERT_TRUE(watch.Watching());
+    shown = platform_.ShowFailureBox(main->Id(), "dashboard",
+                                     "Cannot open file \"C:\\Stra\xc3\x9f"
+                                     "e\\yellowcar.png\". Access is denied.");
+  }
+  const FailureBoxSeen& seen = failure_box_seen;
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(seen.shown, 1);
+  EXPECT_EQ(seen.window_class, L"#32770");
+  EXPECT_EQ(seen.title, L"dashboard");
+  EXPECT_EQ(seen.text, L"Cannot open file \"C:\\Stra\u00dfe\\yellowcar.png\". Access is denied.");
+  EXPECT_TRUE(seen.stop_icon);
+  EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
+  EXPECT_EQ(seen.owner, HandleOf(main));
+  ASSERT_EQ(seen.looks, 1);
+  EXPECT_FALSE(seen.owner_enabled_while_open);
+  EXPECT_EQ(seen.active_while_open, seen.box);
+  EXPECT_FALSE(IsWindow(seen.box));
+  EXPECT_TRUE(IsWindowEnabled(HandleOf(main)));
+  EXPECT_EQ(GetActiveWindow(), HandleOf(main));
+  std::vector<Event> focus;
+  for (const Event& event : Drain()) {
+    EXPECT_NE(event.type, Type::kQuit);
+    if (event.type == Type::kFocusGained || event.type == Type::kFocusLost) focus.push_back(event);
+  }
+  ASSERT_EQ(Types(focus), (std::vector<Type>{Type::kFocusLost, Type::kFocusGained}));
+  EXPECT_EQ(focus[1].window, main->Id());
+}
+
+// A request to end the application does not wait for the user to answer the box: it
+// closes the box and arrives as kQuit.
+TEST_F(Win32PlatformTest, QuitWhileTheFailureBoxIsOpenClosesItAndArrives) {
+  auto main = Make(300, 200);
+  main->Show();
+  main->Raise();
+  Drain();
+  {
+    const FailureBoxWatch watch(true);
+    ASSERT_TRUE(watch.Watching());
+    EXPECT_TRUE(platform_.ShowFailureBox(main->Id(), "dashboard", "x."));
+  }
+  ASSERT_EQ(failure_box_seen.shown, 1);
+  EXPECT_EQ(failure_box_seen.looks, 1) << "the box stayed open after the quit";
+  EXPECT_FALSE(IsWindow(failure_box_seen.box));
+  EXPECT_FALSE(OfType(Drain(), Type::kQuit).empty());
+  EXPECT_TRUE(IsWindowEnabled(HandleOf(main)));
+}
+
 // Run only as the child of the test below, which reads the answer from the exit code:
 // 1 for a window shown normally, 2 maximised, 3 minimised.
 TEST(Win32StartupTest, DISABLED_ShowsTheFirstWindow) {

@@ -39,6 +39,10 @@ class RecordingPlatform final : public platform::Platform {
     headless.ShowFatalMessage(title, text);
   }
   bool FatalMessageAlwaysShows() const override { return headless.FatalMessageAlwaysShows(); }
+  bool ShowFailureBox(platform::WindowId owner, const std::string& title,
+                      const std::string& text) override {
+    return headless.ShowFailureBox(owner, title, text);
+  }
   bool EndRequested(platform::WindowId main_window) override {
     return headless.EndRequested(main_window);
   }

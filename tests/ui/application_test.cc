@@ -10,6 +10,7 @@
 
 #include "app_harness.h"
 #include "base/exception.h"
+#include "base/progress.h"
 #include "test_form.h"
 #include "ui/message_box.h"
 
@@ -214,6 +215,59 @@ TEST_F(ApplicationTest, FailureIsShownInABoxOverTheMainWindowAndTheLoopGoesOn) {
   EXPECT_EQ(boxes_seen_[0].title, "dashboard");
   EXPECT_EQ(boxes_seen_[0].text,
             "Cannot open file \"/home/u/yellowcar.png\". No such file or directory.");
+  EXPECT_EQ(form_->senders.size(), 2u);
+}
+
+// Where the platform has a message box of its own (Windows), the failure is shown in it,
+// owned by the active window, which the box disables itself; the application disables
+// its other windows and hides the busy pointer while the box is open. Afterwards every
+// window takes input again, the owner is active with its focus where it was, and the
+// loop goes on. No box of the toolkit's is made.
+TEST_F(ApplicationTest, WhereThePlatformHasAFailureBoxTheFailureIsShownInIt) {
+  headless().SetSystemFailureBox(true);
+  TCustomForm other(app());
+  other.SetCaption("Other");
+  other.SetClientSize(200, 100);
+  other.Show();
+  form_->Window()->Raise();
+  app().ProcessMessages();
+  ASSERT_TRUE(form_->Active());
+  const platform::WindowId other_id = other.Window()->Id();
+  const std::size_t windows_made = headless().WindowIds().size();
+  int watched = 0;
+  headless().SetFailureBoxWatcher([&](const platform::HeadlessPlatform::FailureBox& box) {
+    ++watched;
+    EXPECT_EQ(box.owner, main_id_);
+    EXPECT_FALSE(headless().WindowState(main_id_).enabled);
+    EXPECT_FALSE(headless().WindowState(other_id).enabled);
+    EXPECT_EQ(headless().ActiveWindow(), 0u);
+    EXPECT_FALSE(headless().Busy()) << "the busy pointer over windows that wait for the user";
+  });
+  form_->on_click = [this] {
+    // Long enough work before the failure to show the busy pointer.
+    for (int i = 0; i < 10; ++i) {
+      headless().AdvanceClock(100);
+      base::ReportProgress();
+    }
+    EXPECT_TRUE(headless().Busy());
+    throw base::Exception("Press failed",
+                          std::make_shared<base::EFOpenError>(
+                              "Cannot open file \"C:\\yellowcar.png\". Access is denied"));
+  };
+  headless().PushKey(Key::kReturn);  // presses BitBtn1: the box
+  headless().PushKey(Key::kReturn);  // presses it again once the box is closed
+  RunScript();
+  EXPECT_EQ(watched, 2);
+  ASSERT_EQ(headless().FailureBoxes().size(), 2u);
+  EXPECT_EQ(headless().FailureBoxes()[0].title, "dashboard");
+  EXPECT_EQ(headless().FailureBoxes()[0].text,
+            "Cannot open file \"C:\\yellowcar.png\". Access is denied.");
+  EXPECT_EQ(headless().WindowIds().size(), windows_made) << "the toolkit made a box of its own";
+  EXPECT_TRUE(headless().WindowState(main_id_).enabled);
+  EXPECT_TRUE(headless().WindowState(other_id).enabled);
+  EXPECT_EQ(headless().ActiveWindow(), main_id_);
+  EXPECT_TRUE(form_->Active());
+  EXPECT_EQ(form_->FocusedControl(), form_->BitBtn1);
   EXPECT_EQ(form_->senders.size(), 2u);
 }
 
