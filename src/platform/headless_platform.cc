@@ -54,8 +54,8 @@ bool HeadlessPlatform::EndRequested(WindowId main_window) {
     if (scripted.due_ms > now_ms_) break;
     const Event& event = scripted.event;
     if (event.type == Event::Type::kQuit) return true;
-    const bool ends_main = event.type == Event::Type::kCloseRequested ||
-                           event.type == Event::Type::kDestroyed;
+    const bool ends_main =
+        event.type == Event::Type::kCloseRequested || event.type == Event::Type::kDestroyed;
     if (ends_main && !scripted.to_active_window && event.window == main_window) return true;
   }
   return false;

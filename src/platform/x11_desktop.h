@@ -14,9 +14,9 @@ namespace platform {
 
 // What the application needs of an X11 desktop that SDL does not offer: the desktop's
 // pixel density, the X bell, EWMH window properties, an orderly end when the display
-// goes away, and X protocol errors that never end the process. Reading and ringing go through a
-// connection of our own, so that they work before any window exists; window properties are set
-// through SDL's connection, which owns the windows.
+// goes away, and X protocol errors that never end the process. Reading and ringing go
+// through a connection of our own, so that they work before any window exists; window
+// properties are set through SDL's connection, which owns the windows.
 class X11Desktop {
  public:
   // A connection to the display named by DISPLAY, or null when none can be opened. Makes
@@ -67,7 +67,9 @@ class X11Desktop {
   // returns its X window, 0 when it is not on X11.
   static unsigned long NoteOwnWindow(SDL_Window* window);
   // Notes that `window` is about to be destroyed by us, so that late errors about it are
-  // expected.
+  // expected. They come: SDL wakes its wait by sending an event to its newest window
+  // through a second connection of its own, and the server may handle that after the
+  // window went on the first.
   static void NoteDestroyed(SDL_Window* window);
   // For SDL's system event: true when it carries the DestroyNotify of a live window of
   // ours, which another program has destroyed; the window is noted as gone then.
