@@ -1,10 +1,10 @@
 #include "ui/spin_edit.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <utility>
 
+#include "base/regional_settings.h"
 #include "base/utf8.h"
 #include "ui/number_rule.h"
 #include "ui/theme.h"
@@ -33,18 +33,9 @@ bool IsAcceptedCharacter(char32_t c, const std::string& separator_utf8, std::str
 
 }  // namespace
 
-std::string LocaleDecimalSeparator() {
-  const std::lconv* conventions = std::localeconv();
-  if (conventions == nullptr || conventions->decimal_point == nullptr ||
-      conventions->decimal_point[0] == '\0') {
-    return ".";
-  }
-  return conventions->decimal_point;
-}
-
 TSpinEdit::TSpinEdit()
     : core_("0"),
-      decimal_separator_source_(LocaleDecimalSeparator),
+      decimal_separator_source_(base::UserDecimalSeparator),
       up_(*this, [this] { Step(StepDirection::kUp); }),
       down_(*this, [this] { Step(StepDirection::kDown); }) {
   up_.SetAutoRepeat(kRepeatDelayMs, kRepeatIntervalMs);

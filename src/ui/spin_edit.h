@@ -10,10 +10,6 @@
 
 namespace ui {
 
-// The decimal separator of the user's regional settings (LC_NUMERIC, which the
-// application adopts at start), as UTF-8; "." when the locale names none.
-std::string LocaleDecimalSeparator();
-
 // A number field: a single-line edit box with two arrow buttons, up above down, inside
 // its right end. The text is its whole state; `Value` reads it by the number reading
 // rule each time. Typed characters are filtered one by one (digits, signs, the decimal
@@ -49,7 +45,8 @@ class TSpinEdit : public TControl {
   // The editing state (caret and selection), for the owner's inspection.
   const EditCore& Editor() const { return core_; }
 
-  // Where the typing filter learns the decimal separator; the locale's by default.
+  // Where the typing filter learns the decimal separator; by default the user's regional
+  // settings (base::UserDecimalSeparator), asked at each typed text.
   void SetDecimalSeparatorSource(std::function<std::string()> source);
 
   enum class Arrow : std::uint8_t { kNone, kUp, kDown };

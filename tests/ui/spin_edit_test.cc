@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/regional_settings.h"
 #include "graphics/canvas.h"
 #include "marked_text.h"
 #include "support/test_name.h"
@@ -257,13 +258,14 @@ TEST_F(SpinEditTest, TypedCharactersGoWhereverTheCaretIs) {
   EXPECT_EQ(host.beeps(), 0);
 }
 
-TEST_F(SpinEditTest, LocaleSeparatorIsThePointInTheCLocale) {
-  // The tests run in the C locale, whose separator is the full stop.
-  EXPECT_EQ(LocaleDecimalSeparator(), ".");
+TEST_F(SpinEditTest, ByDefaultTheUsersDecimalSeparatorIsAccepted) {
+  const std::string separator = base::UserDecimalSeparator();
+  ASSERT_FALSE(separator.empty());
   FocusField();
   Key(Key::kEnd);
-  spin.TextInput(".");
-  EXPECT_EQ(spin.Text(), "0.");
+  spin.TextInput(separator);
+  EXPECT_EQ(spin.Text(), "0" + separator);
+  EXPECT_EQ(host.beeps(), 0);
 }
 
 TEST_F(SpinEditTest, EnterBeepsAndNeitherStepsNorChangesTheText) {
