@@ -200,10 +200,35 @@ bool WriteAll(int fd, const std::string& data) {
 
 // The files fontconfig matches for `families`, best first; none when it can't be asked
 // or fails in any way.
+// Makes the end of children something to wait for while it lives: an ignored SIGCHLD,
+// which a program may be handed by whoever started it, would leave the child's exit
+// status to nobody.
+class ChildrenWaitedFor {
+ public:
+  ChildrenWaitedFor() {
+    sigaction(SIGCHLD, nullptr, &saved_);
+    if (saved_.sa_handler == SIG_IGN || (saved_.sa_flags & SA_NOCLDWAIT) != 0) {
+      struct sigaction plain {};
+      plain.sa_handler = SIG_DFL;
+      changed_ = sigaction(SIGCHLD, &plain, nullptr) == 0;
+    }
+  }
+  ~ChildrenWaitedFor() {
+    if (changed_) sigaction(SIGCHLD, &saved_, nullptr);
+  }
+  ChildrenWaitedFor(const ChildrenWaitedFor&) = delete;
+  ChildrenWaitedFor& operator=(const ChildrenWaitedFor&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+  bool changed_ = false;
+};
+
 std::vector<FontFile> MatchWithFontconfig(const std::vector<std::string>& families,
                                           const FontSources& sources) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  const ChildrenWaitedFor waited_for;
   const pid_t child = fork();
   if (child < 0) {
     close(fds[0]);

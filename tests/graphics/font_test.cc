@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -418,6 +419,26 @@ TEST_F(FontSourcesTest, TooFewDescriptorsGiveTheProgramsOwnFaceAndLeaveTheCaches
   // With room again, fontconfig finds the face and caches what it read.
   SetFontSources({(dir_ / "own").string(), (dir_ / "fonts.conf").string()});
   EXPECT_EQ(Font("Tahoma", -11).FilePath(), (dir_ / "fonts" / "face.ttf").string());
+}
+
+TEST_F(FontSourcesTest, FontconfigIsHeardAlsoWhereChildrenAreIgnored) {
+  // A launcher may hand the program an ignored SIGCHLD, under which the end of a child
+  // can't be waited for.
+  Put("fonts", "face.ttf", FallbackFaceData());
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction saved {};
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &saved), 0);
+  std::string path;
+  {
+    const Font font("Tahoma", -11);
+    path = font.FilePath();
+  }
+  struct sigaction after {};
+  sigaction(SIGCHLD, &saved, &after);
+  EXPECT_EQ(path, (dir_ / "fonts" / "face.ttf").string());
+  // And the program's own choice is left as it was.
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
 // The printable characters of Latin-1, which the program's own face must hold: paths in
