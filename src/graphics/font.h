@@ -71,7 +71,10 @@ void PrepareFontFace(const std::string& family);
 #if !defined(_WIN32)
 // Where fonts look for faces: the directory of the application's own fonts, and
 // fontconfig's configuration file (empty: the system's own, as FONTCONFIG_FILE or the
-// default names it).
+// default names it). Debian's fonts-wine keeps Tahoma in Wine's font directory, outside
+// fontconfig's search path; its hand-made bitmap strikes at small sizes read better than
+// any scaled outline. So a family is looked for there first, and the directory is added
+// to fontconfig's fonts for everything else.
 struct FontSources {
   std::string own_directory = "/usr/share/wine/fonts";
   std::string fontconfig_file;

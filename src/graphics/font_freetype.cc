@@ -34,10 +34,7 @@ namespace graphics {
 
 namespace {
 
-// Debian's fonts-wine keeps Tahoma in its font directory, outside fontconfig's search
-// path. Its hand-made bitmap strikes at small sizes read better than any scaled outline,
-// so the directory holds the application's own fonts when it exists: a family is looked
-// for there first, and the directory is added to fontconfig's fonts for everything else.
+// The desktop's face, asked of fontconfig when a family has no face of its own.
 constexpr const char* kFallbackFamily = "sans-serif";
 constexpr int kDefaultCharacterHeight = 12;
 // More than any answer of the lookup can need: a few file names.
@@ -198,8 +195,6 @@ bool WriteAll(int fd, const std::string& data) {
   _exit(WriteAll(answer_fd, answer) ? 0 : 1);
 }
 
-// The files fontconfig matches for `families`, best first; none when it can't be asked
-// or fails in any way.
 // Makes the end of children something to wait for while it lives: an ignored SIGCHLD,
 // which a program may be handed by whoever started it, would leave the child's exit
 // status to nobody.
@@ -224,6 +219,8 @@ class ChildrenWaitedFor {
   bool changed_ = false;
 };
 
+// The files fontconfig matches for `families`, best first; none when it can't be asked
+// or fails in any way.
 std::vector<FontFile> MatchWithFontconfig(const std::vector<std::string>& families,
                                           const FontSources& sources) {
   int fds[2];
