@@ -18,8 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DASHBOARD_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The text is drawn in Tahoma from Wine's fonts when they are there, for the crisp glyphs
 # the window was laid out with; without them fontconfig's sans-serif face serves, and
-# where there is none the program draws with the face it carries. So the fonts are
-# recommended, not required.
+# fontconfig itself (a dependency through libfontconfig1) always brings one; where none
+# opens, the program draws with the face it carries. So the fonts are recommended, not
+# required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wine)
 # CPack indents the long description and marks its empty lines itself.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mock-up of a car's driving-automation display")
