@@ -20,6 +20,7 @@
 #include "platform/xft_dpi.h"
 #if DASHBOARD_PLATFORM_X11
 #include "platform/x11_desktop.h"
+#include "platform/x11_visual.h"
 #endif
 
 namespace platform {
@@ -201,6 +202,7 @@ SdlPlatform::SdlPlatform() {
   // executable's name; a value the user has set is left alone.
   setenv("SDL_VIDEO_X11_WMCLASS", build_info::kAppId, /*overwrite=*/0);
 #if DASHBOARD_PLATFORM_X11
+  PreferDrawableVisual();
   X11Desktop::HandleErrors();
 #endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

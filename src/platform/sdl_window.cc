@@ -9,6 +9,7 @@
 #include "platform/window_icon.h"
 #if DASHBOARD_PLATFORM_X11
 #include "platform/x11_desktop.h"
+#include "platform/x11_visual.h"
 #endif
 
 namespace platform {
@@ -147,7 +148,13 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
   if (Gone()) return;
   // The surface is made anew after each change of size; SDL hands out the current one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) throw PlatformError(SdlError("Cannot draw the window"));
+  if (surface == nullptr) {
+#if DASHBOARD_PLATFORM_X11
+    // SDL has no surface for some visuals (8 bits a pixel, for one); Xlib draws into them.
+    if (PutImage(window_, pixels, width, height, pitch_bytes)) return;
+#endif
+    throw PlatformError(SdlError("Cannot draw the window"));
+  }
   const int copy_width = std::min(width, surface->w);
   const int copy_height = std::min(height, surface->h);
   if (pixels != nullptr && copy_width > 0 && copy_height > 0) {
@@ -179,7 +186,8 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
 std::optional<PixelBuffer> SdlWindow::Pixels() {
   if (Gone()) return std::nullopt;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) throw PlatformError(SdlError("Cannot draw the window"));
+  // Without a surface of SDL's, Present draws another way, or reports why it can't.
+  if (surface == nullptr) return std::nullopt;
   // A surface that must be locked would have to stay locked while it is drawn into, and
   // one of another layout would need converting: both are left to Present.
   if (SDL_MUSTLOCK(surface) || !IsCanvasLayout(surface->format->format)) return std::nullopt;

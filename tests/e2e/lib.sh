@@ -36,10 +36,11 @@ fail() {
   exit 1
 }
 
-# Starts a private X server (no window manager) and exports DISPLAY.
+# Starts a private X server (no window manager) and exports DISPLAY. XVFB_SCREEN chooses
+# its screen as Xvfb writes it (width x height x depth); 1600x1200x24 unless set.
 start_x() {
   exec 5>"$WORK/display"
-  Xvfb -displayfd 5 -noreset -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -noreset -screen 0 "${XVFB_SCREEN:-1600x1200x24}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_for 5 "Xvfb to start" x_started
   export DISPLAY=":$(head -n1 "$WORK/display")"
