@@ -118,9 +118,23 @@ void MessageBox::HandleEvent(const Event& event) {
 }
 
 bool MessageBox::DialogKey(const KeyEvent& key) {
-  // Whatever OK leaves of Enter, and Escape, answer the box as OK does; the keys that
-  // move the focus or close other windows have nothing to act on here.
-  if (key.key != Key::kReturn && key.key != Key::kEscape) return false;
+  const int modifiers = key.modifiers & (platform::kCtrl | platform::kAlt | platform::kShift);
+  // Ctrl+C copies the box's title and its whole text, as the desktop's dialogs let one
+  // pass an error on.
+  if (key.key == Key::kC && modifiers == platform::kCtrl) {
+    try {
+      Platform().SetClipboardText(Caption() + "\n\n" + text_);
+    } catch (const platform::PlatformError&) {
+      // The box still says what went wrong; the beep says the copy did not happen.
+      Platform().Beep();
+    }
+    return true;
+  }
+  // Whatever OK leaves of Enter, and Escape, answer the box as OK does, and so does
+  // Alt+F4, which without a window manager nobody else turns into a close request; the
+  // keys that move the focus have nothing to act on here.
+  const bool alt_f4 = key.key == Key::kF4 && (modifiers & ~platform::kShift) == platform::kAlt;
+  if (key.key != Key::kReturn && key.key != Key::kEscape && !alt_f4) return false;
   Close();
   return true;
 }

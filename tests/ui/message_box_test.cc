@@ -230,5 +230,20 @@ TEST(FailureBoxTest, AShortTextIsShownWholeAndTheBoxKeepsItsReadableWidth) {
   EXPECT_LE(box.TextRect().Width(), MessageBox::kMaxTextWidth);
 }
 
+TEST(FailureBoxTest, CtrlCCopiesTitleAndTextAndAltF4ClosesTheBox) {
+  testing_support::AppHarness harness;
+  harness.headless().SetWorkArea(platform::ScreenRect{0, 0, 1024, 768});
+  const std::string text = "Cannot open file \"/home/someone/yellowcar.png\".";
+  MessageBox box(*harness.app, "dashboard", text, nullptr);
+  harness.headless().PushKey(platform::Key::kC, platform::kCtrl);
+  harness.headless().PushKey(platform::Key::kF4, platform::kAlt);
+  // Left for the window after the box (with the F4 key's release), had Alt+F4 not closed
+  // it.
+  harness.headless().PushKey(platform::Key::kEscape);
+  box.ShowModal();
+  EXPECT_EQ(harness.headless().GetClipboardText(), "dashboard\n\n" + text);
+  EXPECT_EQ(harness.headless().PendingEventCount(), 3u) << "Alt+F4 did not close the box";
+}
+
 }  // namespace
 }  // namespace ui
