@@ -54,17 +54,10 @@ one_start() {
       keys "$box" Return 2>/dev/null || true
     elif [ -n "$box" ]; then
       # The first box at each limit is read: it tells its report in ink.
-      if [ "$state" != last_resort ] && shot_of "$box" "$WORK/box.png" 2>/dev/null &&
-        [ "$(pixel "$WORK/box.png" 2 2)" != "0 0 0" ]; then
-        # The report, right of the stop icon and above the OK button, in ink.
-        local width height text
-        read -r width height < <(inner_size "$box")
-        text=$(dark_pixels "$WORK/box.png" 56 8 $((width - 66)) $((height - 56)))
-        [ "$text" -ge 50 ] || fail "$what: the last resort's box shows no text ($text dark pixels)"
-        state=last_resort
-        boxes_read=$((boxes_read + 1))
-      fi
-      [ "$state" != last_resort ] || keys "$box" Return 2>/dev/null || true
+      expect_report_in_box "$box" "$what: the last resort's box"
+      state=last_resort
+      boxes_read=$((boxes_read + 1))
+      keys "$box" Return 2>/dev/null || true
     elif box=$("$XTOOL" find dashboard 2>/dev/null) && [ -n "$box" ]; then
       # A failure after the start is reported as any other, and the program runs on.
       keys "$box" Return 2>/dev/null || true

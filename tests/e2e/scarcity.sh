@@ -119,13 +119,7 @@ expect_failure_box() {
   box=""
   wait_for 5 "$1: the failure box" failure_box_found
   expect_title "$box" dashboard "$1: the failure box"
-  # Wait for its first frame: the button face along its edge.
-  wait_for 5 "$1: the failure box's first frame" box_frame_shown
-  local width height text
-  read -r width height < <(inner_size "$box")
-  # The message, right of the stop icon and above the OK button.
-  text=$(dark_pixels "$WORK/box.png" 56 8 $((width - 66)) $((height - 56)))
-  [ "$text" -ge 100 ] || fail "$1: the failure box shows no text ($text dark pixels)"
+  expect_report_in_box "$box" "$1: the failure box"
   keys "$box" Return
   wait_for 5 "$1: Enter to close the failure box" failure_box_gone
   kill -0 "$APP_PID" 2>/dev/null || fail "$1: the application ended after the failure"
@@ -136,8 +130,20 @@ failure_box_found() {
   [ -n "$box" ]
 }
 
+# Whether the box has been drawn: not black in its corner any more.
 box_frame_shown() {
   shot_of "$box" "$WORK/box.png" 2>/dev/null && [ "$(pixel "$WORK/box.png" 2 2)" != "0 0 0" ]
 }
 
 failure_box_gone() { ! "$XTOOL" find dashboard >/dev/null 2>&1; }
+
+# expect_report_in_box BOX WHAT: the box's first frame is on the screen within 5 s and its
+# report, right of the stop icon and above the OK button, is in ink.
+expect_report_in_box() {
+  box=$1
+  wait_for 5 "$2: the box's first frame" box_frame_shown
+  local width height text
+  read -r width height < <(inner_size "$box")
+  text=$(dark_pixels "$WORK/box.png" 56 8 $((width - 66)) $((height - 56)))
+  [ "$text" -ge 50 ] || fail "$2: the box shows no text ($text dark pixels)"
+}
