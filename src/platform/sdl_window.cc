@@ -33,9 +33,19 @@ SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
   std::uint32_t flags = SDL_WINDOW_HIDDEN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (owner_.has_value()) flags |= SDL_WINDOW_SKIP_TASKBAR;
-  window_ =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                       std::max(options.width, 1), std::max(options.height, 1), flags);
+  const int width = std::max(options.width, 1);
+  const int height = std::max(options.height, 1);
+  // A window manager places the window itself, as no position is hinted (see
+  // MarkAsMainWindow); without one the window stays where it is made: centred on the work
+  // area where it fits, else with its top left corner at the work area's.
+  int x = SDL_WINDOWPOS_UNDEFINED;
+  int y = SDL_WINDOWPOS_UNDEFINED;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    x = usable.x + std::max((usable.w - width) / 2, 0);
+    y = usable.y + std::max((usable.h - height) / 2, 0);
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (window_ == nullptr) throw PlatformError(SdlError("Cannot create a window"));
   id_ = SDL_GetWindowID(window_);
   if (id_ == 0) {
@@ -47,16 +57,15 @@ SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
   X11Desktop::SetTitle(window_, options.title);
 #endif
   if (owner_.has_value()) {
-    if (SDL_Window* owner = SDL_GetWindowFromID(*owner_)) {
+    SDL_Window* owner = SDL_GetWindowFromID(*owner_);
+    if (owner != nullptr) {
       // Where the system can't tie a dialog to its owner the dialog still works as a
       // window of its own, so a failure here is not worth refusing it for.
       SDL_SetWindowModalFor(window_, owner);
     }
-#if DASHBOARD_PLATFORM_X11
-    X11Desktop::MarkAsDialog(window_);
-#endif
     CentreOnOwner();
   }
+  MarkWindowKind();
   platform_.AddWindow(id_, window_);
 }
 
@@ -79,6 +88,9 @@ void SdlWindow::Show() {
   const bool was_hidden = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) == 0;
   // A dialog opens over its owner wherever the owner has gone since the dialog was made.
   if (owner_.has_value() && was_hidden) CentreOnOwner();
+  // The window manager reads the hints when the window is mapped; SDL may have rewritten
+  // them since they were made.
+  if (was_hidden) MarkWindowKind();
   SDL_ShowWindow(window_);
 }
 
@@ -123,6 +135,46 @@ void SdlWindow::SetIcon(const std::vector<IconImage>& images) {
 void SdlWindow::SetClientSize(int width, int height) {
   if (Gone()) return;
   SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) KeepInWorkArea();
+}
+
+void SdlWindow::MarkWindowKind() {
+#if DASHBOARD_PLATFORM_X11
+  if (owner_.has_value()) {
+    X11Desktop::MarkAsDialog(window_, SDL_GetWindowFromID(*owner_));
+  } else {
+    X11Desktop::MarkAsMainWindow(window_);
+  }
+#endif
+}
+
+void SdlWindow::KeepInWorkArea() {
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect usable{};
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+  // The outer edges, frame included, move only as far as they must; where the window is
+  // larger than the work area its top left corner is the work area's.
+  const int outer_x = x - left;
+  const int outer_y = y - top;
+  const int outer_width = width + left + right;
+  const int outer_height = height + top + bottom;
+  const int new_x = std::max(std::min(outer_x, usable.x + usable.w - outer_width), usable.x);
+  const int new_y = std::max(std::min(outer_y, usable.y + usable.h - outer_height), usable.y);
+  if (new_x != outer_x || new_y != outer_y)
+    SDL_SetWindowPosition(window_, new_x + left, new_y + top);
 }
 
 void SdlWindow::GetClientSize(int& width, int& height) const {

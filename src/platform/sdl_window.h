@@ -43,6 +43,11 @@ class SdlWindow final : public Window {
  private:
   bool Gone() const;
   void CentreOnOwner();
+  // Marks the window as a main window or as its owner's dialog in the desktop's terms.
+  void MarkWindowKind();
+  // Moves a shown window that runs past the work area back into it where it fits,
+  // keeping its top left corner where it can.
+  void KeepInWorkArea();
 
   SdlPlatform& platform_;
   SDL_Window* window_ = nullptr;

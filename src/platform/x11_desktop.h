@@ -44,9 +44,20 @@ class X11Desktop {
   // resource database.
   static bool IsResourceChange(const SDL_Event& event);
 
-  // Marks a window not yet shown as a modal dialog, so that window managers give it a
-  // dialog's frame and keep it above its owner. False when the window is not on X11.
-  static bool MarkAsDialog(SDL_Window* window);
+  // Makes a window not yet shown a normal top-level window that the window manager
+  // places: no position in its size hints (SDL marks its position as the user's own, which
+  // would open every instance on top of the last), transient for no window, and the
+  // leader of its own window group (SDL names a group leader that is no window at all).
+  // Call after SDL has written its hints, which it does at creation and when it shows the
+  // window. False when the window is not on X11.
+  static bool MarkAsMainWindow(SDL_Window* window);
+
+  // Marks a window not yet shown as a modal dialog of `owner`: a dialog's type, transient
+  // for the owner and in its window group, modal, of a fixed size, and offering neither
+  // minimising nor maximising, so that window managers give it a dialog's frame and keep
+  // it above its owner. Call after SDL has written its hints, as above. False when the
+  // window is not on X11.
+  static bool MarkAsDialog(SDL_Window* window, SDL_Window* owner);
 
   // Takes over the report of X protocol errors for the whole process. No error ends the
   // process or reaches Xlib's default report (which ends it with exit code 1 from inside
@@ -91,11 +102,12 @@ class X11Desktop {
   // and the taskbar each pick the size they show. False when the window is not on X11.
   static bool SetIcons(SDL_Window* window, const std::vector<IconImage>& images);
 
-  // Sets the window's title properties as they are: _NET_WM_NAME in UTF-8, and WM_NAME in
-  // Latin-1 (STRING), or in UTF-8 where the title goes beyond Latin-1. SDL converts the
-  // title through Xlib's locale support, which reads its tables from files and sets no
-  // title at all when it can't open them (no descriptor left); this needs none. False
-  // when the window is not on X11.
+  // Sets the window's title properties whatever the locale: _NET_WM_NAME in UTF-8, and
+  // WM_NAME in Latin-1 (STRING), or as COMPOUND_TEXT that holds the UTF-8 in an extended
+  // segment where the title goes beyond Latin-1. SDL converts the title through Xlib's
+  // locale support, which sets no title at all under a locale Xlib does not support or
+  // when it can't open its tables (no descriptor left); this needs neither. False when
+  // the window is not on X11.
   static bool SetTitle(SDL_Window* window, const std::string& title);
 
  private:
