@@ -214,4 +214,19 @@ std::optional<Event> TranslateSdlEvent(const SDL_Event& sdl, std::uint16_t sdl_m
   }
 }
 
+std::optional<Event> TypedControlCharacter(const SDL_Event& sdl) {
+  if (sdl.type != SDL_KEYDOWN) return std::nullopt;
+  const SDL_Keysym& keysym = sdl.key.keysym;
+  if ((keysym.mod & KMOD_CTRL) == 0 || (keysym.mod & KMOD_ALT) != 0) return std::nullopt;
+  const bool latin = keysym.sym >= SDLK_a && keysym.sym <= SDLK_z;
+  const bool h = latin ? keysym.sym == SDLK_h : keysym.scancode == SDL_SCANCODE_H;
+  const bool m = latin ? keysym.sym == SDLK_m : keysym.scancode == SDL_SCANCODE_M;
+  if (!h && !m) return std::nullopt;
+  Event event;
+  event.type = Event::Type::kTextInput;
+  event.window = sdl.key.windowID;
+  event.text = std::string(1, h ? '\b' : '\r');
+  return event;
+}
+
 }  // namespace platform

@@ -25,4 +25,11 @@ MouseButton TranslateButton(std::uint8_t sdl_button);
 // System window-manager events are not handled here.
 std::optional<Event> TranslateSdlEvent(const SDL_Event& event, std::uint16_t sdl_modifiers);
 
+// The text that a key-down types beside its key event where SDL sends none: Ctrl+H is the
+// control character 8 (Backspace's) and Ctrl+M the carriage return 13, as the keyboards of
+// other systems type them. SDL passes no control character as text. The letter is the
+// layout's, or the key's place when the layout puts no Latin letter there; with Alt the
+// keys type nothing.
+std::optional<Event> TypedControlCharacter(const SDL_Event& event);
+
 }  // namespace platform

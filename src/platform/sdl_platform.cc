@@ -330,7 +330,11 @@ std::optional<Event> SdlPlatform::Translate(const SDL_Event& sdl) {
     pending_.pop_front();
     return event;
   }
-  return TranslateSdlEvent(sdl, static_cast<std::uint16_t>(SDL_GetModState()));
+  std::optional<Event> event =
+      TranslateSdlEvent(sdl, static_cast<std::uint16_t>(SDL_GetModState()));
+  // The character a key types follows its key event, as SDL's own text does.
+  if (std::optional<Event> typed = TypedControlCharacter(sdl)) pending_.push_back(*typed);
+  return event;
 }
 
 std::uint64_t SdlPlatform::NowMs() { return SDL_GetTicks64(); }

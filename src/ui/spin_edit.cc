@@ -385,8 +385,12 @@ void TSpinEdit::TextInput(const std::string& utf8) {
       Beep();
       continue;
     }
-    // Control characters pass the filter but an edit box has nothing to insert for
-    // them; Backspace, which is one, arrives as a key.
+    // Character 8 is Backspace's (Ctrl+H types it); the other control characters pass
+    // the filter but an edit box has nothing to insert for them.
+    if (c == 8) {
+      if (MayEdit()) changed = core_.Backspace() || changed;
+      continue;
+    }
     if (c < 32) continue;
     if (!MayEdit()) continue;
     changed = core_.Insert(character) || changed;

@@ -191,6 +191,55 @@ TEST(TranslateSdlEventTest, TextInput) {
   EXPECT_FALSE(TranslateSdlEvent(sdl, 0).has_value());
 }
 
+struct ControlCharacterCase {
+  const char* name;
+  std::uint32_t type;
+  std::int32_t keycode;
+  int scancode;
+  std::uint16_t modifiers;
+  const char* text;  // null for none
+};
+
+TEST(TypedControlCharacterTest, CtrlHAndCtrlMTypeBackspaceAndCarriageReturn) {
+  const ControlCharacterCase cases[] = {
+      {"Ctrl+H", SDL_KEYDOWN, SDLK_h, SDL_SCANCODE_H, KMOD_LCTRL, "\b"},
+      {"Ctrl+M", SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, KMOD_RCTRL, "\r"},
+      {"Ctrl+Shift+H", SDL_KEYDOWN, SDLK_h, SDL_SCANCODE_H, KMOD_LCTRL | KMOD_LSHIFT, "\b"},
+      {"Ctrl+H with Caps and Num Lock", SDL_KEYDOWN, SDLK_h, SDL_SCANCODE_H,
+       KMOD_LCTRL | KMOD_CAPS | KMOD_NUM, "\b"},
+      // A layout with other letters names the key by its place.
+      {"Ctrl+Cyrillic er on H", SDL_KEYDOWN, 0x440, SDL_SCANCODE_H, KMOD_LCTRL, "\b"},
+      // On a layout that moves the Latin letters, the letter counts and not the place.
+      {"Ctrl+H on the M key", SDL_KEYDOWN, SDLK_h, SDL_SCANCODE_M, KMOD_LCTRL, "\b"},
+      {"Ctrl+J on the M key", SDL_KEYDOWN, SDLK_j, SDL_SCANCODE_M, KMOD_LCTRL, nullptr},
+      {"H alone", SDL_KEYDOWN, SDLK_h, SDL_SCANCODE_H, KMOD_NONE, nullptr},
+      {"Shift+M", SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, KMOD_LSHIFT, nullptr},
+      {"Ctrl+Alt+H", SDL_KEYDOWN, SDLK_h, SDL_SCANCODE_H, KMOD_LCTRL | KMOD_LALT, nullptr},
+      {"AltGr+M", SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, KMOD_LCTRL | KMOD_RALT, nullptr},
+      {"Ctrl+J", SDL_KEYDOWN, SDLK_j, SDL_SCANCODE_J, KMOD_LCTRL, nullptr},
+      {"Ctrl+H released", SDL_KEYUP, SDLK_h, SDL_SCANCODE_H, KMOD_LCTRL, nullptr},
+  };
+  for (const ControlCharacterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Event sdl{};
+    sdl.type = c.type;
+    sdl.key.type = c.type;
+    sdl.key.windowID = 4;
+    sdl.key.keysym.sym = c.keycode;
+    sdl.key.keysym.scancode = static_cast<SDL_Scancode>(c.scancode);
+    sdl.key.keysym.mod = c.modifiers;
+    const std::optional<Event> event = TypedControlCharacter(sdl);
+    if (c.text == nullptr) {
+      EXPECT_FALSE(event.has_value());
+      continue;
+    }
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->type, Event::Type::kTextInput);
+    EXPECT_EQ(event->window, 4u);
+    EXPECT_EQ(event->text, c.text);
+  }
+}
+
 TEST(TranslateSdlEventTest, MouseButtonsWithClicksAndModifiers) {
   const struct {
     Uint32 type;

@@ -237,8 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TypingCase{".", "\xEF\xBC\x91", "", 1},  // full-width digit one
                     TypingCase{".", "\t", "", 0}, TypingCase{".", "\x08", "", 0},
                     TypingCase{".", "\x1B", "", 0}, TypingCase{".", "1a2b3", "123", 2},
-                    TypingCase{".", "1 2", "12", 1}, TypingCase{",", "1,5", "1,5", 0},
-                    TypingCase{",", "1.5", "15", 1},
+                    TypingCase{".",
+                               "12\x08"
+                               "3",
+                               "13", 0},  // character 8 erases as Backspace does
+                    TypingCase{".", "1\r2", "12", 1}, TypingCase{".", "1 2", "12", 1},
+                    TypingCase{",", "1,5", "1,5", 0}, TypingCase{",", "1.5", "15", 1},
                     TypingCase{"\xD9\xAB",
                                "1\xD9\xAB"
                                "5",
@@ -277,6 +281,23 @@ TEST_F(SpinEditTest, EnterBeepsAndNeitherStepsNorChangesTheText) {
   EXPECT_TRUE(Key(Key::kReturn, 0, true));
   EXPECT_EQ(host.beeps(), 2);
   EXPECT_EQ(spin.Text(), "5");
+}
+
+TEST_F(SpinEditTest, CharacterEightIsBackspaceWithTheSelectionAndTheEditorAsTheKey) {
+  FocusField();
+  spin.SetText("123");
+  Key(Key::kEnd);
+  spin.TextInput("\x08");
+  EXPECT_EQ(spin.Text(), "12");
+  Key(Key::kA, kCtrl);
+  spin.TextInput("\x08");
+  EXPECT_EQ(spin.Text(), "");
+  EXPECT_EQ(host.beeps(), 0);
+  spin.SetText("45");
+  spin.SetEditorEnabled(false);
+  spin.TextInput("\x08");
+  EXPECT_EQ(spin.Text(), "45");
+  EXPECT_EQ(host.beeps(), 1);
 }
 
 TEST_F(SpinEditTest, WithTheEditorDisabledOnlyStepsChangeTheText) {
