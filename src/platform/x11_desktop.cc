@@ -5,6 +5,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +73,59 @@ bool GetX11Handles(SDL_Window* window, X11Handles& handles) {
   handles.display = info.info.x11.display;
   handles.window = info.info.x11.window;
   return true;
+}
+
+// The Motif window manager hints' flags for what a window allows and how it is framed.
+constexpr unsigned long kMotifFunctions = 1;
+constexpr unsigned long kMotifDecorations = 2;
+constexpr unsigned long kMotifFunctionMove = 4;
+constexpr unsigned long kMotifFunctionClose = 32;
+constexpr unsigned long kMotifDecorBorder = 2;
+constexpr unsigned long kMotifDecorTitle = 8;
+constexpr unsigned long kMotifDecorMenu = 16;
+
+// Takes the position out of the window's size hints, so that the window manager places
+// the window; the sizes stay as they are.
+void RemovePositionHint(Display* display, ::Window window) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints == nullptr) return;
+  long supplied = 0;
+  if (XGetWMNormalHints(display, window, hints, &supplied) != 0 &&
+      (hints->flags & (USPosition | PPosition)) != 0) {
+    hints->flags &= ~(USPosition | PPosition);
+    XSetWMNormalHints(display, window, hints);
+  }
+  XFree(hints);
+}
+
+// Names `leader`, an existing window, as the leader of the window's group.
+void SetGroupLeader(Display* display, ::Window window, ::Window leader) {
+  XWMHints* hints = XGetWMHints(display, window);
+  XWMHints* const fresh = hints == nullptr ? XAllocWMHints() : nullptr;
+  XWMHints* const target = hints != nullptr ? hints : fresh;
+  if (target == nullptr) return;
+  target->flags |= WindowGroupHint;
+  target->window_group = leader;
+  XSetWMHints(display, window, target);
+  XFree(target);
+}
+
+// Whether the window's ATOM list `property` holds `atom`.
+bool HasAtom(Display* display, ::Window window, Atom property, Atom atom) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long bytes_after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, XA_ATOM, &type, &format, &items,
+                         &bytes_after, &data) == Success &&
+      data != nullptr && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < items && !found; ++i) found = atoms[i] == atom;
+  }
+  if (data != nullptr) XFree(data);
+  return found;
 }
 
 }  // namespace
@@ -186,7 +240,17 @@ bool X11Desktop::IsResourceChange(const SDL_Event& event) {
          x_event.xproperty.window == DefaultRootWindow(x_event.xproperty.display);
 }
 
-bool X11Desktop::MarkAsDialog(SDL_Window* window) {
+bool X11Desktop::MarkAsMainWindow(SDL_Window* window) {
+  X11Handles x11;
+  if (!GetX11Handles(window, x11)) return false;
+  RemovePositionHint(x11.display, x11.window);
+  XDeleteProperty(x11.display, x11.window, XA_WM_TRANSIENT_FOR);
+  SetGroupLeader(x11.display, x11.window, x11.window);
+  XFlush(x11.display);
+  return true;
+}
+
+bool X11Desktop::MarkAsDialog(SDL_Window* window, SDL_Window* owner) {
   X11Handles x11;
   if (!GetX11Handles(window, x11)) return false;
   const Atom window_type = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE", False);
@@ -197,8 +261,35 @@ bool X11Desktop::MarkAsDialog(SDL_Window* window) {
   // already written and the window manager reads when it maps the window.
   const Atom state = XInternAtom(x11.display, "_NET_WM_STATE", False);
   const Atom modal = XInternAtom(x11.display, "_NET_WM_STATE_MODAL", False);
-  XChangeProperty(x11.display, x11.window, state, XA_ATOM, 32, PropModeAppend,
-                  reinterpret_cast<const unsigned char*>(&modal), 1);
+  if (!HasAtom(x11.display, x11.window, state, modal)) {
+    XChangeProperty(x11.display, x11.window, state, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(&modal), 1);
+  }
+  // Window managers read what a window allows from the Motif hints; _NET_WM_ALLOWED_ACTIONS
+  // is theirs to write. A dialog moves and closes; it neither shrinks to the taskbar on
+  // its own nor fills the screen.
+  const unsigned long motif[5] = {kMotifFunctions | kMotifDecorations,
+                                  kMotifFunctionMove | kMotifFunctionClose,
+                                  kMotifDecorBorder | kMotifDecorTitle | kMotifDecorMenu, 0, 0};
+  const Atom motif_hints = XInternAtom(x11.display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(x11.display, x11.window, motif_hints, motif_hints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+  XSizeHints* hints = XAllocSizeHints();
+  long supplied = 0;
+  XWindowAttributes attributes{};
+  if (hints != nullptr && XGetWindowAttributes(x11.display, x11.window, &attributes) != 0) {
+    if (XGetWMNormalHints(x11.display, x11.window, hints, &supplied) == 0) hints->flags = 0;
+    hints->min_width = hints->max_width = attributes.width;
+    hints->min_height = hints->max_height = attributes.height;
+    hints->flags |= PMinSize | PMaxSize;
+    XSetWMNormalHints(x11.display, x11.window, hints);
+  }
+  if (hints != nullptr) XFree(hints);
+  X11Handles owner_x11;
+  if (owner != nullptr && GetX11Handles(owner, owner_x11)) {
+    XSetTransientForHint(x11.display, x11.window, owner_x11.window);
+    SetGroupLeader(x11.display, x11.window, owner_x11.window);
+  }
   XFlush(x11.display);
   return true;
 }
@@ -236,7 +327,16 @@ bool X11Desktop::SetTitle(SDL_Window* window, const std::string& title) {
                     static_cast<int>(text.size()));
   };
   set(XInternAtom(x11.display, "_NET_WM_NAME", False), utf8_string, title);
-  set(XA_WM_NAME, fits ? XA_STRING : utf8_string, fits ? latin1 : title);
+  if (fits) {
+    set(XA_WM_NAME, XA_STRING, latin1);
+  } else {
+    // COMPOUND_TEXT's extended segment for UTF-8: the escape that enters it, the text, and
+    // the escape that returns to the standard encodings. A title beyond Latin-1 may not
+    // hold the escape character itself, which a title never does.
+    std::string compound_text = "\x1b%G";
+    compound_text.append(title).append("\x1b%@");
+    set(XA_WM_NAME, XInternAtom(x11.display, "COMPOUND_TEXT", False), compound_text);
+  }
   XFlush(x11.display);
   return true;
 }
