@@ -47,6 +47,33 @@ bool IsInvisibleDriver(const char* driver) {
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// Whether libwayland could find a compositor's socket: one handed over, one named by its
+// full path, or one in the user's runtime directory. Without that directory libwayland
+// complains on standard error of a missing setting the user never needed on X11.
+bool WaylandReachable() {
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  return (socket != nullptr && *socket != '\0') || (display != nullptr && *display == '/') ||
+         (runtime_dir != nullptr && *runtime_dir == '/');
+}
+
+// Starts SDL's video as SDL_Init does, trying its drivers in its order, but without the
+// Wayland driver where no compositor can be reached. SDL 2 takes no list of drivers, so
+// each is named in turn.
+int InitVideo(bool driver_requested) {
+  if (driver_requested || WaylandReachable()) return SDL_Init(SDL_INIT_VIDEO);
+  int result = SDL_SetError("No available video device");
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (name == nullptr || std::strcmp(name, "wayland") == 0) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+    result = SDL_Init(SDL_INIT_VIDEO);
+    if (result == 0) break;
+  }
+  return result;
+}
+
 std::string NoDisplayMessage() {
   const char* x_display = std::getenv("DISPLAY");
   const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
@@ -205,7 +232,9 @@ SdlPlatform::SdlPlatform() {
   PreferDrawableVisual();
   X11Desktop::HandleErrors();
 #endif
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool explicitly_requested = requested != nullptr && *requested != '\0';
+  if (InitVideo(explicitly_requested) != 0) {
     EndX11ErrorHandling();
     throw PlatformError(SdlError("Cannot open the display"));
   }
@@ -215,8 +244,6 @@ SdlPlatform::SdlPlatform() {
 #endif
   // Without a display SDL falls back to drivers that draw nowhere. Those are for tests
   // that ask for them by name.
-  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  const bool explicitly_requested = requested != nullptr && *requested != '\0';
   const char* driver = SDL_GetCurrentVideoDriver();
   if (IsInvisibleDriver(driver) && !explicitly_requested) {
     SDL_Quit();
