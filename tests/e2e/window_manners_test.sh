@@ -4,7 +4,8 @@
 # group; the failure box is a modal, fixed-size dialog of it without minimise or maximise,
 # closed by Alt+F4 and copied by Ctrl+C; both carry their titles in standard types, also
 # under a locale that Xlib does not support; and without a window manager the window stays
-# on a screen too small for it with its top left corner in reach.
+# on a screen too small for it with its top left corner in reach, and within the screen
+# when a change of density grows it.
 . "$(dirname "$0")/lib.sh"
 for tool in xprop xclip localedef; do
   command -v "$tool" >/dev/null || fail "$tool is missing: bash scripts/install-deps.sh test"
@@ -102,14 +103,45 @@ start_x
 run_in_locale
 LOCPATH="$WORK/locales" LANG=ps_AF.UTF-8 LC_ALL=ps_AF.UTF-8 run_in_locale
 
+# position WINDOW: prints "X Y" of the window's top left corner on the screen.
+position() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
+}
+
+# A change of density from 96 to 144 pixels per inch grows the window from 728 x 592 to
+# 1092 x 888: centred on 1280 x 1024 it would run past the right and bottom edges, so it
+# moves just as far as it must; a window with room below and right keeps its corner.
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_SCREEN=1280x1024x24 start_x
+echo "Xft.dpi: 96" | xrdb -merge
+start_app "$WORK/run"
+# grown_to SIZE: whether the window's inner area is SIZE ("W H").
+grown_to() { [ "$(inner_size "$MAIN_WIN")" = "$1" ]; }
+for case in "centred 188 136" "moved 10 20"; do
+  read -r name x y <<<"$case"
+  if [ "$name" = moved ]; then
+    echo "Xft.dpi: 96" | xrdb -merge
+    wait_for 5 "the window back at 96 dpi" grown_to "728 592"
+    xdotool windowmove --sync "$MAIN_WIN" 10 20
+    wait_for 5 "the window moved to 10 20" eval '[ "$(position "$MAIN_WIN")" = "10 20" ]'
+  fi
+  echo "Xft.dpi: 144" | xrdb -merge
+  wait_for 5 "the window grown at 144 dpi" grown_to "1092 888"
+  [ "$(position "$MAIN_WIN")" = "$x $y" ] ||
+    fail "the $name window grown at 144 dpi is at $(position "$MAIN_WIN"), not at $x $y"
+done
+"$XTOOL" close "$MAIN_WIN"
+wait_exit 5
+
 # Without a window manager on a screen smaller than the window: its top left corner at the
 # work area's, nothing of it above or left of the screen.
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_SCREEN=320x240x24 start_x
 start_app "$WORK/run"
-position=$(xwininfo -id "$MAIN_WIN" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-[ "$position" = "0 0" ] || fail "on a 320x240 screen the window is at $position, not at 0 0"
+[ "$(position "$MAIN_WIN")" = "0 0" ] ||
+  fail "on a 320x240 screen the window is at $(position "$MAIN_WIN"), not at 0 0"
 "$XTOOL" close "$MAIN_WIN"
 wait_exit 5
 echo "window manners: ok"
