@@ -16,11 +16,12 @@ mkdir -p "$WORK/locales"
 localedef -i ps_AF -f UTF-8 "$WORK/locales/ps_AF.UTF-8" >/dev/null 2>&1 ||
   [ -d "$WORK/locales/ps_AF.UTF-8" ] || fail "localedef could not make ps_AF.UTF-8 (package locales)"
 
-# check_titles WINDOW TITLE: WM_NAME as STRING and _NET_WM_NAME as UTF8_STRING, both TITLE.
+# check_titles WINDOW TITLE [TYPE]: WM_NAME of type TYPE (STRING unless given) and
+# _NET_WM_NAME as UTF8_STRING, both TITLE.
 check_titles() {
   local got
-  got=$(xprop -id "$1" WM_NAME)
-  [ "$got" = "WM_NAME(STRING) = \"$2\"" ] || fail "WM_NAME of \"$2\": $got"
+  got=$(LC_ALL=C.UTF-8 xprop -id "$1" WM_NAME)
+  [ "$got" = "WM_NAME(${3:-STRING}) = \"$2\"" ] || fail "WM_NAME of \"$2\": $got"
   got=$(xprop -id "$1" _NET_WM_NAME)
   [ "$got" = "_NET_WM_NAME(UTF8_STRING) = \"$2\"" ] || fail "_NET_WM_NAME of \"$2\": $got"
 }
@@ -41,7 +42,10 @@ check_main_window() {
     fail "xdotool search --name Form2 does not find the main window"
 }
 
+# run_in_locale BOX_TITLE WM_NAME_TYPE: the main window and the failure box of $APP, which
+# is titled by the executable's name.
 run_in_locale() {
+  local title=$1 type=$2
   mkdir -p "$WORK/run"
   cp "$EXAMPLES/yellowcar.png" "$WORK/run/"
   start_app "$WORK/run"
@@ -55,11 +59,13 @@ run_in_locale() {
   click "$MAIN_WIN" 368 548
   box=""
   failure_box_found() {
-    box=$("$XTOOL" find dashboard 2>/dev/null || true)
+    box=$("$XTOOL" find "$title" 2>/dev/null || true)
     [ -n "$box" ]
   }
-  wait_for 5 "a failure box titled dashboard" failure_box_found
-  check_titles "$box" dashboard
+  wait_for 5 "a failure box titled $title" failure_box_found
+  check_titles "$box" "$title" "$type"
+  xdotool search --name "^$title\$" | grep -qx "$((box))" ||
+    fail "xdotool search --name $title does not find the box"
   xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q "= _NET_WM_WINDOW_TYPE_DIALOG$" ||
     fail "the box is no dialog: $(xprop -id "$box" _NET_WM_WINDOW_TYPE)"
   xprop -id "$box" _NET_WM_STATE | grep -q "_NET_WM_STATE_MODAL" ||
@@ -83,7 +89,7 @@ run_in_locale() {
 
   keys "$box" ctrl+c
   local copied="" expected
-  expected=$(printf 'dashboard\n\nCannot open file')
+  expected=$(printf '%s\n\nCannot open file' "$title")
   clipboard_has_the_box() {
     copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
     [ "${copied:0:${#expected}}" = "$expected" ]
@@ -92,7 +98,7 @@ run_in_locale() {
   case $copied in *yellowcar.png*) ;; *) fail "the copy lacks the box's text: $copied" ;; esac
 
   keys "$box" alt+F4
-  failure_box_gone() { ! "$XTOOL" find dashboard >/dev/null 2>&1; }
+  failure_box_gone() { ! "$XTOOL" find "$title" >/dev/null 2>&1; }
   wait_for 5 "Alt+F4 to close the failure box" failure_box_gone
   kill -0 "$APP_PID" || fail "the application ended with the box"
   "$XTOOL" close "$MAIN_WIN"
@@ -100,8 +106,12 @@ run_in_locale() {
 }
 
 start_x
-run_in_locale
-LOCPATH="$WORK/locales" LANG=ps_AF.UTF-8 LC_ALL=ps_AF.UTF-8 run_in_locale
+run_in_locale dashboard STRING
+# Under ps_AF, with a title beyond Latin-1: the executable's name in Cyrillic.
+mkdir "$WORK/bin"
+cp "$APP" "$WORK/bin/панель"
+APP="$WORK/bin/панель" LOCPATH="$WORK/locales" LANG=ps_AF.UTF-8 LC_ALL=ps_AF.UTF-8 \
+  run_in_locale панель COMPOUND_TEXT
 
 # position WINDOW: prints "X Y" of the window's top left corner on the screen.
 position() {
