@@ -160,6 +160,16 @@ std::optional<std::string> CharacterJoiner::Add(char16_t unit) {
   return text;
 }
 
+std::optional<std::string> TypedControlText(char16_t unit, std::uint32_t scan_code) {
+  // The set-1 scan codes of Backspace and of Enter (the keypad's Enter has Enter's code
+  // with the extended-key bit).
+  constexpr std::uint32_t kBackspaceScanCode = 0x0E;
+  constexpr std::uint32_t kEnterScanCode = 0x1C;
+  if (unit == u'\b' && scan_code != kBackspaceScanCode) return std::string(1, '\b');
+  if (unit == u'\r' && scan_code != kEnterScanCode) return std::string(1, '\r');
+  return std::nullopt;
+}
+
 ScreenRect RectFromEdges(int left, int top, int right, int bottom) {
   return ScreenRect{left, top, right - left, bottom - top};
 }

@@ -67,6 +67,12 @@ class CharacterJoiner {
   char16_t high_surrogate_ = 0;
 };
 
+// Ctrl+H and Ctrl+M type the characters 8 and 13 in an edit box, as Backspace and Enter
+// do; those two keys reach the application as keys already, so only the characters typed
+// by other keys (told apart by the scan code of WM_CHAR's lparam, bits 16 to 23) are
+// text. The text for `unit` typed by the key of `scan_code`, or nothing.
+std::optional<std::string> TypedControlText(char16_t unit, std::uint32_t scan_code);
+
 // The outer bounds of a window given as the edges of a Win32 RECT.
 ScreenRect RectFromEdges(int left, int top, int right, int bottom);
 

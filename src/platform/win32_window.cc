@@ -258,7 +258,12 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return DefWindowProcW(window_, message, wparam, lparam);
 
     case WM_CHAR:
-      if (std::optional<std::string> text = characters_.Add(static_cast<char16_t>(wparam))) {
+      if (std::optional<std::string> text = TypedControlText(
+              static_cast<char16_t>(wparam), static_cast<std::uint32_t>(lparam >> 16) & 0xFF)) {
+        event.type = Event::Type::kTextInput;
+        event.text = std::move(*text);
+        platform_.Queue(event);
+      } else if (std::optional<std::string> text = characters_.Add(static_cast<char16_t>(wparam))) {
         event.type = Event::Type::kTextInput;
         event.text = std::move(*text);
         platform_.Queue(event);

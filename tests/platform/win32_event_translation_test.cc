@@ -204,6 +204,25 @@ TEST(CharacterJoinerTest, GivesNoTextForControlCharacters) {
   EXPECT_TRUE(Join(controls).empty());
 }
 
+TEST(TypedControlTextTest, CtrlHAndCtrlMTypeTheirCharactersWhereBackspaceAndEnterDoNot) {
+  const struct {
+    char16_t unit;
+    std::uint32_t scan_code;
+    std::optional<std::string> text;
+    const char* name;
+  } cases[] = {
+      {u'\b', 0x23, "\b", "Ctrl+H"},
+      {u'\r', 0x32, "\r", "Ctrl+M"},
+      {u'\b', 0x0E, std::nullopt, "Backspace, a key"},
+      {u'\r', 0x1C, std::nullopt, "Enter, a key"},
+      {u'\n', 0x1C, std::nullopt, "Ctrl+Enter"},
+      {u'h', 0x23, std::nullopt, "a letter is the joiner's"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TypedControlText(c.unit, c.scan_code), c.text) << c.name;
+  }
+}
+
 TEST(CharacterJoinerTest, ReplacesSurrogatesWithoutPartner) {
   const std::string replacement = "\xef\xbf\xbd";
   const struct {

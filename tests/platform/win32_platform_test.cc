@@ -377,16 +377,30 @@ TEST_F(Win32PlatformTest, TypedCharactersBecomeUtf8TextWithoutControlCharacters)
   auto window = Make(200, 100);
   const HWND handle = HandleOf(window);
   Drain();
-  for (const WPARAM unit : {WPARAM{'1'}, WPARAM{0x08}, WPARAM{0x0D}, WPARAM{0x1B}, WPARAM{0xD83D},
-                            WPARAM{0xDE00}, WPARAM{0x00E9}, WPARAM{0x7F}}) {
-    PostMessageW(handle, WM_CHAR, unit, 1);
-  }
+  // lparam: a repeat count of 1 and the scan code of the key that typed the character.
+  const auto typed_by = [](LPARAM scan_code) { return 1 | (scan_code << 16); };
+  const struct {
+    WPARAM unit;
+    LPARAM lparam;
+  } characters[] = {
+      {'1', typed_by(0x02)},
+      {0x08, typed_by(0x0E)},
+      {0x0D, typed_by(0x1C)},
+      {0x1B, typed_by(0x01)},
+      {0xD83D, 1},
+      {0xDE00, 1},
+      {0x00E9, typed_by(0x03)},
+      {0x7F, typed_by(0x0E)},
+      {0x08, typed_by(0x23)},
+  };
+  for (const auto& c : characters) PostMessageW(handle, WM_CHAR, c.unit, c.lparam);
   const std::vector<Event> events = Drain();
-  ASSERT_EQ(Types(events),
-            (std::vector<Type>{Type::kTextInput, Type::kTextInput, Type::kTextInput}));
+  ASSERT_EQ(Types(events), (std::vector<Type>{Type::kTextInput, Type::kTextInput, Type::kTextInput,
+                                              Type::kTextInput}));
   EXPECT_EQ(events[0].text, "1");
   EXPECT_EQ(events[1].text, "\xf0\x9f\x98\x80");
   EXPECT_EQ(events[2].text, "\xc3\xa9");
+  EXPECT_EQ(events[3].text, "\b") << "Ctrl+H types a backspace character";
 }
 
 TEST_F(Win32PlatformTest, MouseButtonsArriveAndHoldTheCapture) {
