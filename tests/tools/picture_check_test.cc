@@ -648,6 +648,10 @@ TEST_F(PictureCheck, FileWhoseReadWouldWaitFailsAtOnce) {
   };
   const Outcome run = Run(launch);
   if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+  // trace_pipe takes one reader at a time: another tracer on the host may hold it.
+  if (run.err.find("Device or resource busy") != std::string::npos) {
+    GTEST_SKIP() << "another program reads trace_pipe: " << run.err;
+  }
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "error: Cannot read file \"" + (tracing / "trace_pipe").string() +
