@@ -26,6 +26,23 @@ bool IsCanvasLayout(std::uint32_t format) {
   return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
+// The widths of the frame that the window manager put around `window`, top, left, bottom
+// and right. Without a window manager, or before it has framed the window, there is none.
+struct Frame {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+
+Frame FrameOf(SDL_Window* window) {
+  Frame frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+    return Frame{};
+  }
+  return frame;
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
@@ -152,13 +169,7 @@ void SdlWindow::KeepInWorkArea() {
   const int display = SDL_GetWindowDisplayIndex(window_);
   SDL_Rect usable{};
   if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
-    top = left = bottom = right = 0;
-  }
+  const auto [top, left, bottom, right] = FrameOf(window_);
   int x = 0;
   int y = 0;
   int width = 0;
@@ -183,14 +194,7 @@ void SdlWindow::GetClientSize(int& width, int& height) const {
 
 void SdlWindow::SetBounds(int x, int y, int width, int height) {
   if (Gone()) return;
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  // Without a window manager, or before it has framed the window, there is no frame.
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
-    top = left = bottom = right = 0;
-  }
+  const auto [top, left, bottom, right] = FrameOf(window_);
   SDL_SetWindowPosition(window_, x + left, y + top);
   SetClientSize(width - left - right, height - top - bottom);
 }
