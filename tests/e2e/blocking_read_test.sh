@@ -52,10 +52,6 @@ start_x
 start_app "$WORK/run"
 keys "$MAIN_WIN" Tab Up
 click "$MAIN_WIN" 368 548
-failure_box_found() {
-  box=$("$XTOOL" find dashboard 2>/dev/null || true)
-  [ -n "$box" ]
-}
 box=""
 wait_for 5 "a failure box for the read that would wait" failure_box_found
 

@@ -19,10 +19,6 @@ wait_for 5 "the vehicle" vehicle_shown
 
 rm "$WORK/run/yellowcar.png"
 click "$MAIN_WIN" 368 548
-failure_box_found() {
-  box=$("$XTOOL" find dashboard 2>/dev/null || true)
-  [ -n "$box" ]
-}
 box=""
 wait_for 5 "a failure box titled dashboard" failure_box_found
 shot "$MAIN_WIN" "$WORK/during.png"

@@ -86,6 +86,12 @@ load_under_way() {
   return 1
 }
 
+# Sets `box` to the failure box, titled by the executable's name, when there is one.
+failure_box_found() {
+  box=$("$XTOOL" find dashboard 2>/dev/null || true)
+  [ -n "$box" ]
+}
+
 # inner_size WINDOW: prints "W H" of the window's inner area.
 inner_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'

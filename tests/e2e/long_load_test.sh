@@ -19,10 +19,6 @@ start_load() {
   fi
 }
 
-failure_box_found() {
-  box=$("$XTOOL" find dashboard 2>/dev/null || true)
-  [ -n "$box" ]
-}
 
 for way in close TERM INT HUP; do
   start_load

@@ -125,10 +125,6 @@ expect_failure_box() {
   kill -0 "$APP_PID" 2>/dev/null || fail "$1: the application ended after the failure"
 }
 
-failure_box_found() {
-  box=$("$XTOOL" find dashboard 2>/dev/null || true)
-  [ -n "$box" ]
-}
 
 # Whether the box has been drawn: not black in its corner any more.
 box_frame_shown() {
