@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/scope_guard.h"
 #include "graphics/errors.h"
 #include "graphics/font.h"
 #include "graphics/font_fallback.h"
@@ -195,29 +196,17 @@ bool WriteAll(int fd, const std::string& data) {
   _exit(WriteAll(answer_fd, answer) ? 0 : 1);
 }
 
-// Makes the end of children something to wait for while it lives: an ignored SIGCHLD,
-// which a program may be handed by whoever started it, would leave the child's exit
-// status to nobody.
-class ChildrenWaitedFor {
- public:
-  ChildrenWaitedFor() {
-    sigaction(SIGCHLD, nullptr, &saved_);
-    if (saved_.sa_handler == SIG_IGN || (saved_.sa_flags & SA_NOCLDWAIT) != 0) {
-      struct sigaction plain {};
-      plain.sa_handler = SIG_DFL;
-      changed_ = sigaction(SIGCHLD, &plain, nullptr) == 0;
-    }
-  }
-  ~ChildrenWaitedFor() {
-    if (changed_) sigaction(SIGCHLD, &saved_, nullptr);
-  }
-  ChildrenWaitedFor(const ChildrenWaitedFor&) = delete;
-  ChildrenWaitedFor& operator=(const ChildrenWaitedFor&) = delete;
-
- private:
-  struct sigaction saved_ {};
-  bool changed_ = false;
-};
+// Makes the end of children something to wait for: an ignored SIGCHLD, which a program
+// may be handed by whoever started it, would leave the child's exit status to nobody.
+// Returns whether it changed the disposition, in which case `saved` holds the one to put
+// back.
+bool MakeChildrenWaitable(struct sigaction& saved) {
+  sigaction(SIGCHLD, nullptr, &saved);
+  if (saved.sa_handler != SIG_IGN && (saved.sa_flags & SA_NOCLDWAIT) == 0) return false;
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  return sigaction(SIGCHLD, &plain, nullptr) == 0;
+}
 
 // The files fontconfig matches for `families`, best first; none when it can't be asked
 // or fails in any way.
@@ -225,7 +214,11 @@ std::vector<FontFile> MatchWithFontconfig(const std::vector<std::string>& famili
                                           const FontSources& sources) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return {};
-  const ChildrenWaitedFor waited_for;
+  struct sigaction saved_sigchld {};
+  const bool sigchld_changed = MakeChildrenWaitable(saved_sigchld);
+  const base::ScopeGuard restore_sigchld([&] {
+    if (sigchld_changed) sigaction(SIGCHLD, &saved_sigchld, nullptr);
+  });
   const pid_t child = fork();
   if (child < 0) {
     close(fds[0]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/scope_guard.h"
 #include "base/utf8.h"
 
 namespace ui {
@@ -83,14 +84,10 @@ void ElideLines(const graphics::Font& font, std::vector<std::string>& lines, std
   std::string final_line;
   if (max_lines >= 2) final_line = std::move(lines.back());
   lines.resize(max_lines >= 2 ? max_lines - 1 : max_lines);
-  struct AppendFinal {
-    std::vector<std::string>& lines;
-    std::string& line;
-    bool keep;
-    ~AppendFinal() {
-      if (keep) lines.push_back(std::move(line));
-    }
-  } append_final{lines, final_line, max_lines >= 2};
+  const bool keep_final = max_lines >= 2;
+  const base::ScopeGuard append_final([&] {
+    if (keep_final) lines.push_back(std::move(final_line));
+  });
   std::string& last = lines.back();
   for (;;) {
     // A blank left before the ellipsis would read as the end of a word that isn't there.

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "base/progress.h"
+#include "base/scope_guard.h"
 #include "graphics/errors.h"
 #include "graphics/file_source.h"
 #include "graphics/graphic_registry.h"
@@ -248,16 +249,6 @@ TEST_F(PictureTest, NamesOutsideAsciiAreOpenedAndShownAsGiven) {
 }
 
 #if !defined(_WIN32)
-// Ends the test binary, and so fails the test, should a load block: a regression would
-// otherwise wait forever for a writer that never comes.
-class BlockingGuard {
- public:
-  BlockingGuard() { alarm(20); }
-  ~BlockingGuard() { alarm(0); }
-  BlockingGuard(const BlockingGuard&) = delete;
-  BlockingGuard& operator=(const BlockingGuard&) = delete;
-};
-
 TEST_F(PictureTest, WhatIsNoRegularFileIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo("pipe.png", 0644), 0);
   ASSERT_EQ(symlink("/dev/zero", "zero.png"), 0);
@@ -289,7 +280,10 @@ TEST_F(PictureTest, WhatIsNoRegularFileIsRefusedAtOnce) {
       {"linked-folder.png", "Is a directory"},
       {"socket.png", "No such device or address"},
   };
-  const BlockingGuard guard;
+  // The alarm ends the test binary, and so fails the test, should a load block: a
+  // regression would otherwise wait forever for a writer that never comes.
+  alarm(20);
+  const base::ScopeGuard disarm([] { alarm(0); });
   for (const auto& c : cases) {
     try {
       picture_.LoadFromFile(c.name);
