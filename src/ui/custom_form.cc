@@ -16,23 +16,29 @@ using platform::Key;
 
 namespace {
 
-std::uint8_t ButtonBit(platform::MouseButton button) {
-  return static_cast<std::uint8_t>(1u << static_cast<unsigned>(button));
-}
-
-bool IsArrowKey(Key key) {
-  return key == Key::kLeft || key == Key::kRight || key == Key::kUp || key == Key::kDown;
+// The mouse event as the input router takes it, in window coordinates.
+MouseEvent ToMouseEvent(const Event& event) {
+  MouseEvent mouse;
+  mouse.button = event.button;
+  mouse.x = event.x;
+  mouse.y = event.y;
+  mouse.clicks = event.clicks;
+  mouse.modifiers = event.modifiers;
+  return mouse;
 }
 
 }  // namespace
 
-TCustomForm::TCustomForm(TApplication& application) : application_(application) {}
+TCustomForm::TCustomForm(TApplication& application)
+    : application_(application),
+      router_(controls_),
+      painter_(controls_, [this](graphics::Canvas& canvas, const graphics::Rect& area) {
+        PaintBackground(canvas, area);
+      }) {}
 
 TCustomForm::~TCustomForm() {
   // Controls go first: they may still stop timers or release the capture on their way.
-  capture_ = nullptr;
-  hot_ = nullptr;
-  focus_ = nullptr;
+  router_.Clear();
   controls_.clear();
   for (TimerId id : timers_) application_.StopTimer(id);
   if (window_ != nullptr) application_.RemoveWindow(this);
@@ -45,13 +51,6 @@ TControl* TCustomForm::AddControl(std::unique_ptr<TControl> control) {
   added->SetHost(this);
   added->Invalidate();
   return added;
-}
-
-TControl* TCustomForm::FindControl(std::string_view name) const {
-  for (const auto& control : controls_) {
-    if (control->Name() == name) return control.get();
-  }
-  return nullptr;
 }
 
 void TCustomForm::CreateWindowHandle() {
@@ -196,9 +195,7 @@ void TCustomForm::DestroyWindowHandle() {
   visible_ = false;
   application_.RemoveWindow(this);
   // The canvas may draw into the window's own pixels, which go with it.
-  canvas_ = graphics::Canvas();
-  dirty_ = {};
-  needs_present_ = false;
+  painter_.Reset();
   undrawable_size_.reset();
   cursor_ = platform::Cursor::kArrow;
   window_.reset();
@@ -209,83 +206,9 @@ TCustomForm* TCustomForm::ShownPopupParent() const {
   return parent != nullptr && parent->Window() != nullptr && parent->Visible() ? parent : nullptr;
 }
 
-void TCustomForm::Activate() {
-  if (active_) return;
-  active_ = true;
-  if (!activated_before_) {
-    activated_before_ = true;
-    if (focus_ == nullptr) {
-      const std::vector<TControl*> order = TabOrderList();
-      if (!order.empty()) focus_ = order.front();
-    }
-  }
-  if (focus_ != nullptr) focus_->FocusEnter(FocusReason::kActivation);
-}
+void TCustomForm::Activate() { router_.Activate(); }
 
-void TCustomForm::Deactivate() {
-  if (!active_) return;
-  CancelMouseCapture();
-  active_ = false;
-  if (focus_ != nullptr) focus_->FocusExit();
-}
-
-std::vector<TControl*> TCustomForm::TabOrderList() const {
-  std::vector<TControl*> order;
-  for (const auto& control : controls_) {
-    if (control->CanFocus()) order.push_back(control.get());
-  }
-  // Controls without a place in the tab order come last, in the order they were added.
-  std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
-    const int key_a = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
-    const int key_b = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
-    return key_a < key_b;
-  });
-  return order;
-}
-
-void TCustomForm::SelectNext(TabDirection direction, FocusReason reason) {
-  const std::vector<TControl*> order = TabOrderList();
-  if (order.empty()) return;
-  const auto current = std::find(order.begin(), order.end(), focus_);
-  TControl* next = nullptr;
-  if (current == order.end()) {
-    next = direction == TabDirection::kForward ? order.front() : order.back();
-  } else {
-    const std::size_t index = static_cast<std::size_t>(current - order.begin());
-    const std::size_t count = order.size();
-    next = direction == TabDirection::kForward ? order[(index + 1) % count]
-                                               : order[(index + count - 1) % count];
-  }
-  SetFocusedControl(next, reason);
-}
-
-void TCustomForm::SetFocusedControl(TControl* control, FocusReason reason) {
-  if (control != nullptr && !control->CanFocus()) return;
-  if (control == focus_) return;
-  TControl* old = focus_;
-  focus_ = control;
-  // While the window is inactive the choice is only remembered; the control hears of it
-  // when the window is activated.
-  if (!active_) return;
-  if (old != nullptr) old->FocusExit();
-  if (control != nullptr && focus_ == control) control->FocusEnter(reason);
-}
-
-void TCustomForm::ReleaseCapture(TControl& control) {
-  if (capture_ != &control) return;
-  capture_ = nullptr;
-  buttons_down_ = 0;
-}
-
-void TCustomForm::CancelMouseCapture() {
-  TControl* held = capture_;
-  capture_ = nullptr;
-  buttons_down_ = 0;
-  if (held != nullptr) held->CaptureLost();
-  // The window follows the pointer afresh from its next move; until then no control
-  // shows itself as under the pointer (a box in front takes the moves meanwhile).
-  SetHot(nullptr);
-}
+void TCustomForm::Deactivate() { router_.Deactivate(); }
 
 TimerId TCustomForm::StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) {
   const TimerId id = application_.StartTimer(delay_ms, interval_ms, std::move(callback));
@@ -338,10 +261,7 @@ void TCustomForm::ChangeDensity(int pixels_per_inch,
 
 void TCustomForm::InvalidateAll() { InvalidateRect({0, 0, client_width_, client_height_}); }
 
-void TCustomForm::InvalidateRect(const graphics::Rect& r) {
-  const graphics::Rect area = r.Intersect({0, 0, canvas_.Width(), canvas_.Height()});
-  dirty_ = dirty_.Union(area);
-}
+void TCustomForm::InvalidateRect(const graphics::Rect& r) { painter_.Invalidate(r); }
 
 platform::WindowId TCustomForm::TargetWindowId() const {
   return window_ != nullptr ? window_->Id() : 0;
@@ -349,74 +269,9 @@ platform::WindowId TCustomForm::TargetWindowId() const {
 
 void TCustomForm::PrepareCanvas() {
   if (std::optional<platform::PixelBuffer> buffer = window_->Pixels()) {
-    // Drawing straight into the window's pixels spares a copy of the whole inner area,
-    // in memory and at every present. Pixels that moved hold nothing of the last paint.
-    if (!canvas_.Wraps(buffer->pixels, buffer->width, buffer->height, buffer->pitch_bytes)) {
-      canvas_.Wrap(buffer->pixels, buffer->width, buffer->height, buffer->pitch_bytes);
-      dirty_ = canvas_.Bounds();
-    }
-  } else if (canvas_.IsWrapping() || canvas_.Width() != client_width_ ||
-             canvas_.Height() != client_height_) {
-    canvas_.Resize(client_width_, client_height_);
-    dirty_ = canvas_.Bounds();
-  }
-}
-
-void TCustomForm::FallBackToOwnCanvas() {
-  // Pixels of the form's own keep the size they have: the last one they could be had at.
-  if (!canvas_.IsWrapping()) return;
-  // The window's pixels drawn into before are gone with the change of size; the form
-  // goes on at the size they had, in memory of its own.
-  try {
-    canvas_.Resize(canvas_.Width(), canvas_.Height());
-  } catch (const std::exception&) {
-    canvas_ = graphics::Canvas();
-  }
-  dirty_ = canvas_.Bounds();
-}
-
-std::exception_ptr TCustomForm::PaintArea(const graphics::Rect& area) {
-  graphics::ClipScope clip(canvas_, area);
-  PaintBackground(canvas_, area);
-  std::exception_ptr first_failure;
-  std::vector<bool> failed(controls_.size(), false);
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    const graphics::Rect part = controls_[i]->BoundsRect().Intersect(area);
-    if (part.IsEmpty()) continue;
-    try {
-      graphics::ClipScope control_clip(canvas_, part);
-      controls_[i]->Paint(canvas_);
-    } catch (const std::exception&) {
-      // One control that can't draw itself mustn't cost the others theirs: its box
-      // shows what lies beneath it, the controls after it paint as usual, and the
-      // failure is reported once the frame is on the screen.
-      if (first_failure == nullptr) first_failure = std::current_exception();
-      failed[i] = true;
-      PaintBeneath(i, part, failed);
-    }
-  }
-  return first_failure;
-}
-
-void TCustomForm::PaintBeneath(std::size_t index, const graphics::Rect& part,
-                               std::vector<bool>& failed) {
-  graphics::ClipScope clip(canvas_, part);
-  // A control beneath that fails now is left out as well, and the part painted again
-  // without it; each round leaves out one more, so this ends.
-  for (bool again = true; again;) {
-    again = false;
-    PaintBackground(canvas_, part);
-    for (std::size_t below = 0; below < index && !again; ++below) {
-      const graphics::Rect overlap = controls_[below]->BoundsRect().Intersect(part);
-      if (failed[below] || overlap.IsEmpty()) continue;
-      try {
-        graphics::ClipScope control_clip(canvas_, overlap);
-        controls_[below]->Paint(canvas_);
-      } catch (const std::exception&) {
-        failed[below] = true;
-        again = true;
-      }
-    }
+    painter_.UseWindowPixels(buffer->pixels, buffer->width, buffer->height, buffer->pitch_bytes);
+  } else {
+    painter_.UseOwnPixels(client_width_, client_height_);
   }
 }
 
@@ -430,23 +285,16 @@ void TCustomForm::PaintIfDirty() {
     PrepareCanvas();
   } catch (const std::exception&) {
     window_failure = std::current_exception();
-    FallBackToOwnCanvas();
+    painter_.FallBackToOwnPixels();
   }
-  std::exception_ptr control_failure;
-  if (!dirty_.IsEmpty()) {
-    const graphics::Rect area = dirty_;
-    // Marks made while painting belong to the next paint.
-    dirty_ = {};
-    needs_present_ = true;
-    control_failure = PaintArea(area);
-  }
-  if (needs_present_) {
-    needs_present_ = false;
+  const std::exception_ptr control_failure = painter_.PaintDirty();
+  if (painter_.TakeNeedsPresent()) {
+    const graphics::Canvas& canvas = painter_.Canvas();
     try {
-      if (canvas_.IsWrapping()) {
+      if (canvas.IsWrapping()) {
         window_->PresentPixels();
       } else {
-        window_->Present(canvas_.Data(), canvas_.Width(), canvas_.Height(), canvas_.PitchBytes());
+        window_->Present(canvas.Data(), canvas.Width(), canvas.Height(), canvas.PitchBytes());
       }
     } catch (const std::exception&) {
       if (window_failure == nullptr) window_failure = std::current_exception();
@@ -474,7 +322,7 @@ void TCustomForm::HandleEvent(const Event& event) {
       WindowDestroyed();
       break;
     case Event::Type::kExposed:
-      needs_present_ = true;
+      painter_.SetNeedsPresent();
       break;
     case Event::Type::kResized:
       HandleResize(event.width, event.height);
@@ -501,7 +349,7 @@ void TCustomForm::HandleEvent(const Event& event) {
       HandleMouseMove(event);
       break;
     case Event::Type::kMouseLeave:
-      HandleMouseLeave();
+      router_.MouseLeave();
       break;
     case Event::Type::kWheel:
       // No control of ours scrolls, and the number field ignores the wheel on purpose.
@@ -510,12 +358,10 @@ void TCustomForm::HandleEvent(const Event& event) {
       HandleKeyDown(event);
       break;
     case Event::Type::kKeyUp:
-      if (TControl* focused = FocusedControl()) {
-        focused->KeyUp({event.key, event.modifiers, event.repeat});
-      }
+      router_.KeyUp({event.key, event.modifiers, event.repeat});
       break;
     case Event::Type::kTextInput:
-      if (TControl* focused = FocusedControl()) focused->TextInput(event.text);
+      router_.TextInput(event.text);
       break;
   }
 }
@@ -534,100 +380,37 @@ void TCustomForm::HandleResize(int width, int height) {
   // they come back at the same size and place, so they are painted afresh in any case.
   // A canvas of the form's own takes the new size when it is next painted (see
   // PrepareCanvas), where a failure to get its pixels is dealt with.
-  if (canvas_.IsWrapping() || canvas_.Width() != width || canvas_.Height() != height) {
-    dirty_ = {};
+  const graphics::Canvas& canvas = painter_.Canvas();
+  if (canvas.IsWrapping() || canvas.Width() != width || canvas.Height() != height) {
+    painter_.ClearDirty();
     InvalidateAll();
   }
-  needs_present_ = true;
-}
-
-TControl* TCustomForm::ControlAt(int x, int y) const {
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    TControl* control = it->get();
-    if (control->TakesMouseInput() && control->BoundsRect().Contains(x, y)) return control;
-  }
-  return nullptr;
-}
-
-MouseEvent TCustomForm::ToMouseEvent(const Event& event, const TControl& control) {
-  MouseEvent mouse;
-  mouse.button = event.button;
-  mouse.x = event.x - control.Left();
-  mouse.y = event.y - control.Top();
-  mouse.clicks = event.clicks;
-  mouse.modifiers = event.modifiers;
-  return mouse;
-}
-
-void TCustomForm::SetHot(TControl* control) {
-  if (control == hot_) return;
-  TControl* old = hot_;
-  hot_ = control;
-  if (old != nullptr) old->MouseLeave();
-  if (control != nullptr && hot_ == control) control->MouseEnter();
+  painter_.SetNeedsPresent();
 }
 
 void TCustomForm::UpdateCursor(int x, int y) {
   if (window_ == nullptr) return;
-  const TControl* control = capture_ != nullptr ? capture_ : ControlAt(x, y);
-  const platform::Cursor cursor = control != nullptr
-                                      ? control->CursorAt(x - control->Left(), y - control->Top())
-                                      : platform::Cursor::kArrow;
+  const platform::Cursor cursor = router_.CursorAt(x, y);
   if (cursor == cursor_) return;
   cursor_ = cursor;
   window_->SetCursor(cursor);
 }
 
-void TCustomForm::HandleMouseDown(const Event& event) {
-  TControl* target = capture_ != nullptr ? capture_ : ControlAt(event.x, event.y);
-  if (capture_ == nullptr) SetHot(target);
-  if (target == nullptr) return;
-  MouseEvent press = ToMouseEvent(event, *target);
-  // A left press on a control that can take the focus gives it the focus first, as
-  // desktop controls take it when clicked; the press then arrives in a focused control.
-  if (event.button == platform::MouseButton::kLeft && target->CanFocus() &&
-      FocusedControl() != target) {
-    press.takes_focus = true;
-    SetFocusedControl(target, FocusReason::kMouse);
-  }
-  // The control where a button goes down keeps the mouse until every button is up, so
-  // that it sees the release even when the pointer has left it.
-  capture_ = target;
-  buttons_down_ |= ButtonBit(event.button);
-  target->MouseDown(press);
-}
+void TCustomForm::HandleMouseDown(const Event& event) { router_.MouseDown(ToMouseEvent(event)); }
 
 void TCustomForm::HandleMouseUp(const Event& event) {
-  TControl* target = capture_ != nullptr ? capture_ : ControlAt(event.x, event.y);
-  buttons_down_ &= static_cast<std::uint8_t>(~ButtonBit(event.button));
-  // The capture ends before the control hears of the release, so that a failure in what
-  // the release sets off leaves no capture behind.
-  if (buttons_down_ == 0) capture_ = nullptr;
-  if (target != nullptr) target->MouseUp(ToMouseEvent(event, *target));
-  if (capture_ == nullptr) SetHot(ControlAt(event.x, event.y));
+  router_.MouseUp(ToMouseEvent(event));
   UpdateCursor(event.x, event.y);
 }
 
 void TCustomForm::HandleMouseMove(const Event& event) {
-  if (capture_ != nullptr) {
-    capture_->MouseMove(ToMouseEvent(event, *capture_));
-  } else {
-    TControl* target = ControlAt(event.x, event.y);
-    SetHot(target);
-    if (target != nullptr) target->MouseMove(ToMouseEvent(event, *target));
-  }
+  router_.MouseMove(ToMouseEvent(event));
   UpdateCursor(event.x, event.y);
-}
-
-void TCustomForm::HandleMouseLeave() {
-  // A control holding the mouse keeps following it through moves outside the window.
-  if (capture_ == nullptr) SetHot(nullptr);
 }
 
 void TCustomForm::HandleKeyDown(const Event& event) {
   const KeyEvent key{event.key, event.modifiers, event.repeat};
-  TControl* focused = FocusedControl();
-  if (focused != nullptr && focused->KeyDown(key)) return;
+  if (router_.KeyDown(key)) return;
   DialogKey(key);
 }
 
@@ -636,26 +419,14 @@ void TCustomForm::PaintBackground(graphics::Canvas& canvas, const graphics::Rect
 }
 
 bool TCustomForm::DialogKey(const KeyEvent& key) {
-  const bool ctrl_or_alt = (key.modifiers & (platform::kCtrl | platform::kAlt)) != 0;
-  if (key.key == Key::kF4 && (key.modifiers & platform::kAlt) != 0 &&
-      (key.modifiers & platform::kCtrl) == 0) {
-    // Without a window manager nobody else turns Alt+F4 into a close request.
-    Close();
-    return true;
-  }
-  if (key.key == Key::kTab && !ctrl_or_alt) {
-    const bool back = (key.modifiers & platform::kShift) != 0;
-    SelectNext(back ? TabDirection::kBackward : TabDirection::kForward,
-               back ? FocusReason::kBackTab : FocusReason::kTab);
-    return true;
-  }
-  if (IsArrowKey(key.key) && !ctrl_or_alt) {
-    const bool forward = key.key == Key::kRight || key.key == Key::kDown;
-    if (active_) {
-      SelectNext(forward ? TabDirection::kForward : TabDirection::kBackward,
-                 FocusReason::kArrowKey);
-    }
-    return true;
+  switch (router_.DialogKey(key)) {
+    case InputRouter::DialogKeyAction::kClose:
+      Close();
+      return true;
+    case InputRouter::DialogKeyAction::kUsed:
+      return true;
+    case InputRouter::DialogKeyAction::kUnused:
+      break;
   }
   return false;
 }

@@ -16,6 +16,8 @@
 #include "graphics/geometry.h"
 #include "platform/platform.h"
 #include "ui/control.h"
+#include "ui/form_painter.h"
+#include "ui/input_router.h"
 #include "ui/theme.h"
 
 namespace ui {
@@ -24,15 +26,13 @@ class TApplication;
 
 // A top-level window holding controls: the one kind of window of the application, for
 // forms read from a description (TForm) and the failure box alike. It owns its controls
-// (painted in the order they were added, later ones over earlier ones), its platform
-// window, the canvas the controls paint into and the area marked for repainting, and
-// presents what it painted. It alone moves the focus and holds the mouse: it routes the mouse
-// to the control under the pointer, giving the focus to one that can take it on a left
-// press before the press reaches it, and keeping the mouse with the control where a
-// button went down until all buttons are up. Keys go to the focused control first; what
-// it leaves unused moves the focus (Tab and Shift+Tab through the tab order, the arrow
-// keys) or closes the window (Alt+F4). Controls are anchored to the top left corner of
-// the inner area: resizing moves nothing and cuts off what doesn't fit.
+// (painted in the order they were added, later ones over earlier ones) and its platform
+// window, and hands the window's events on: input to its input router, which alone moves
+// the focus and holds the mouse (see InputRouter), painting to its painter, whose canvas
+// it presents. Keys that the focused control leaves unused move the focus (Tab and
+// Shift+Tab through the tab order, the arrow keys) or close the window (Alt+F4).
+// Controls are anchored to the top left corner of the inner area: resizing moves nothing
+// and cuts off what doesn't fit.
 //
 // Sizes are set at the density of `PixelsPerInch` (96 unless a description says
 // otherwise); before the window is first made they are scaled to the density it will
@@ -48,8 +48,7 @@ class TCustomForm : public TObject, public ControlHost {
 
   // Appends a control, painted over those added before; returns it.
   TControl* AddControl(std::unique_ptr<TControl> control);
-  const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
-  TControl* FindControl(std::string_view name) const;
+  const ControlList& Controls() const { return controls_; }
 
   // Adopts the density the window will appear at (its popup parent's when that is shown,
   // the desktop's otherwise) and makes the platform window, hidden, if it isn't made yet;
@@ -112,17 +111,19 @@ class TCustomForm : public TObject, public ControlHost {
   // that had it on later ones. Both are idempotent.
   void Activate();
   void Deactivate();
-  bool Active() const { return active_; }
+  bool Active() const { return router_.Active(); }
 
   // Focus moves.
   // The focusable controls in tab order.
-  std::vector<TControl*> TabOrderList() const;
-  enum class TabDirection : std::uint8_t { kForward, kBackward };
-  void SelectNext(TabDirection direction, FocusReason reason);
+  std::vector<TControl*> TabOrderList() const { return router_.TabOrderList(); }
+  using TabDirection = InputRouter::TabDirection;
+  void SelectNext(TabDirection direction, FocusReason reason) {
+    router_.SelectNext(direction, reason);
+  }
 
   // Ends a mouse capture in progress, telling the control that held it, and stops showing
   // a control as the one under the pointer until the pointer moves again.
-  void CancelMouseCapture();
+  void CancelMouseCapture() { router_.CancelMouseCapture(); }
 
   // Rescales the controls, the font and the inner area by n / d (edges by MulDiv).
   void ScaleBy(int n, int d);
@@ -136,8 +137,8 @@ class TCustomForm : public TObject, public ControlHost {
                              const std::optional<platform::ScreenRect>& suggested_bounds);
 
   // What the window shows, for inspection.
-  const graphics::Canvas& Canvas() const { return canvas_; }
-  graphics::Rect DirtyRect() const { return dirty_; }
+  const graphics::Canvas& Canvas() const { return painter_.Canvas(); }
+  graphics::Rect DirtyRect() const { return painter_.DirtyRect(); }
   void InvalidateAll();
 
   // The event loop's side: the application hands the form the events addressed to its
@@ -150,22 +151,21 @@ class TCustomForm : public TObject, public ControlHost {
 
   // Moves the focus to `control` (null: to none), which must be able to take it; while
   // the window is inactive the choice is only remembered.
-  void SetFocusedControl(TControl* control, FocusReason reason);
+  void SetFocusedControl(TControl* control, FocusReason reason) {
+    router_.SetFocusedControl(control, reason);
+  }
   // The control the mouse is held for, if any.
-  TControl* CaptureControl() const { return capture_; }
+  TControl* CaptureControl() const { return router_.CaptureControl(); }
 
   // ControlHost.
   void InvalidateRect(const graphics::Rect& r) override;
   // The control with the keyboard focus; none while the window isn't active.
-  TControl* FocusedControl() const override { return active_ ? focus_ : nullptr; }
-  void ReleaseCapture(TControl& control) override;
+  TControl* FocusedControl() const override { return router_.FocusedControl(); }
+  void ReleaseCapture(TControl& control) override { router_.ReleaseCapture(control); }
   TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) override;
   void StopTimer(TimerId id) override;
   platform::Platform& Platform() override;
   const graphics::Font& Font() const override;
-
-  // The control that has or had the focus and gets it back on activation.
-  TControl* ActiveControl() const { return focus_; }
 
  protected:
   // What the form makes of a key that the focused control left unused (or that came with
@@ -188,28 +188,13 @@ class TCustomForm : public TObject, public ControlHost {
   void HandleMouseDown(const platform::Event& event);
   void HandleMouseUp(const platform::Event& event);
   void HandleMouseMove(const platform::Event& event);
-  void HandleMouseLeave();
   void HandleKeyDown(const platform::Event& event);
   void HandleResize(int width, int height);
-  // Points the canvas at the window's own pixels where the window keeps some, or gives
-  // it pixels of its own the size of the inner area otherwise; marks all of it for
-  // painting when its pixels have moved.
+  // Points the painter at the window's own pixels where the window keeps some, or gives
+  // it pixels of its own the size of the inner area otherwise.
   void PrepareCanvas();
-  // After PrepareCanvas failed: the canvas draws into pixels of its own, no larger than
-  // the last size it could be drawn at, and is marked for painting whole.
-  void FallBackToOwnCanvas();
-  // Paints `area` of the canvas: the background, then each control over it. Returns the
-  // first failure of a control's painting, or null.
-  std::exception_ptr PaintArea(const graphics::Rect& area);
-  // Paints `part` as it is beneath the control at `index`: the background and the
-  // controls before it, save those marked in `failed`, which gains those that fail now.
-  void PaintBeneath(std::size_t index, const graphics::Rect& part, std::vector<bool>& failed);
-  // The topmost control under (x, y) that takes mouse input.
-  TControl* ControlAt(int x, int y) const;
-  void SetHot(TControl* control);
   // Shows the shape that the control under the pointer (or holding the mouse) asks for.
   void UpdateCursor(int x, int y);
-  static MouseEvent ToMouseEvent(const platform::Event& event, const TControl& control);
 
   TApplication& application_;
   std::string name_;
@@ -227,23 +212,16 @@ class TCustomForm : public TObject, public ControlHost {
   // for every intermediate size.
   mutable std::unique_ptr<graphics::Font> font_;
 
-  std::vector<std::unique_ptr<TControl>> controls_;
+  ControlList controls_;
+  InputRouter router_;
+  FormPainter painter_;
   std::unique_ptr<platform::Window> window_;
-  graphics::Canvas canvas_;
-  graphics::Rect dirty_;
-  bool needs_present_ = false;
   // The size of the inner area at which drawing the window failed and was reported;
   // failures at that size go unreported until the size changes.
   std::optional<std::pair<int, int>> undrawable_size_;
   bool visible_ = false;
   bool showing_modal_ = false;
 
-  bool active_ = false;
-  bool activated_before_ = false;
-  TControl* focus_ = nullptr;
-  TControl* capture_ = nullptr;
-  TControl* hot_ = nullptr;
-  std::uint8_t buttons_down_ = 0;
   platform::Cursor cursor_ = platform::Cursor::kArrow;
   std::set<TimerId> timers_;
 };
