@@ -9,7 +9,7 @@
 
 #include "app/unit2.h"
 #include "graphics/png_image.h"
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 #include "ui/application.h"
 
 // The real main window, built from its stored description on a headless platform, with

@@ -2,7 +2,7 @@
 // it. Run under a private Xvfb (see run_with_xvfb.sh); skipped when there is no display,
 // since these tests change the display's settings.
 
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/win32_event_translation.h"
+#include "platform/win32/win32_event_translation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32_platform.h"
+#include "platform/win32/win32_platform.h"
 
 #include <dlgs.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 #include "base/utf8.h"
 #include "platform/native_platform.h"
-#include "platform/win32_window.h"
+#include "platform/win32/win32_window.h"
 
 // The Win32 platform on the system's own windows. Messages are sent or posted to the
 // windows as the system would; everything the system does in answer happens on this

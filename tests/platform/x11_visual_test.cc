@@ -1,4 +1,4 @@
-#include "platform/x11_visual.h"
+#include "platform/sdl/x11/x11_visual.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/x11_window_ledger.h"
+#include "platform/sdl/x11/x11_window_ledger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/xft_dpi.h"
+#include "platform/sdl/x11/xft_dpi.h"
 
 #include <gtest/gtest.h>
 

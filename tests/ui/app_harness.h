@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "ui/application.h"
 #include "ui/message_box.h"

@@ -1,15 +1,15 @@
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/window_icon.h"
 #if DASHBOARD_PLATFORM_X11
-#include "platform/x11_desktop.h"
-#include "platform/x11_visual.h"
+#include "platform/sdl/x11/x11_desktop.h"
+#include "platform/sdl/x11/x11_visual.h"
 #endif
 
 namespace platform {

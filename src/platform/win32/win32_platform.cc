@@ -1,4 +1,4 @@
-#include "platform/win32_platform.h"
+#include "platform/win32/win32_platform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include "base/utf8.h"
 #include "base/windows_text.h"
 #include "platform/native_platform.h"
-#include "platform/win32_window.h"
+#include "platform/win32/win32_window.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 
 #include "base/windows_api.h"
 #include "platform/platform.h"
-#include "platform/win32_event_translation.h"
+#include "platform/win32/win32_event_translation.h"
 
 namespace platform {
 

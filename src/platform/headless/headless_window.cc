@@ -1,9 +1,9 @@
-#include "platform/headless_window.h"
+#include "platform/headless/headless_window.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 namespace platform {
 

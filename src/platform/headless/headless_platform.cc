@@ -1,11 +1,11 @@
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/headless_window.h"
+#include "platform/headless/headless_window.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/x11_desktop.h"
+#include "platform/sdl/x11/x11_desktop.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "platform/sdl/x11/x11_window_ledger.h"
+#include "platform/sdl/x11/xft_dpi.h"
 #include "platform/window_icon.h"
-#include "platform/x11_window_ledger.h"
-#include "platform/xft_dpi.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -15,12 +15,12 @@
 
 #include "build_info.h"
 #include "platform/native_platform.h"
-#include "platform/sdl_event_translation.h"
-#include "platform/sdl_window.h"
-#include "platform/xft_dpi.h"
+#include "platform/sdl/sdl_event_translation.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11/xft_dpi.h"
 #if DASHBOARD_PLATFORM_X11
-#include "platform/x11_desktop.h"
-#include "platform/x11_visual.h"
+#include "platform/sdl/x11/x11_desktop.h"
+#include "platform/sdl/x11/x11_visual.h"
 #endif
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/win32_event_translation.h"
+#include "platform/win32/win32_event_translation.h"
 
 #include "base/utf8.h"
 #include "base/windows_api.h"

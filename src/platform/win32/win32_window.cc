@@ -1,10 +1,10 @@
-#include "platform/win32_window.h"
+#include "platform/win32/win32_window.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/windows_text.h"
-#include "platform/win32_platform.h"
+#include "platform/win32/win32_platform.h"
 #include "platform/window_icon.h"
 
 namespace platform {
