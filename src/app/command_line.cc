@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
-#include <iostream>
+#include <cstdio>
+#include <initializer_list>
 #include <string_view>
 
+#include "base/standard_error.h"
 #include "build_info.h"
 
 namespace app {
@@ -20,26 +22,27 @@ constexpr std::string_view kHelp =
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
 
+void WriteToStandardOutput(std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), stdout);
+}
+
 }  // namespace
 
-std::optional<int> HandleCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err) {
+// C's streams rather than std::cout and std::cerr: iostreams would be set up at every
+// start for these few lines, at a cost in time and memory before the first frame.
+std::optional<int> HandleCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
   const std::string_view option = argv[1];
   if (argc == 2 && option == "--version") {
-    out << build_info::kProgramName << ' ' << build_info::kVersion << '\n';
+    WriteToStandardOutput({build_info::kProgramName, " ", build_info::kVersion, "\n"});
     return 0;
   }
   if (argc == 2 && option == "--help") {
-    out << kUsage << kHelp;
+    WriteToStandardOutput({kUsage, kHelp});
     return 0;
   }
-  err << kUsage;
+  base::WriteToStandardError({kUsage});
   return kUsageError;
-}
-
-std::optional<int> HandleCommandLine(int argc, const char* const* argv) {
-  return HandleCommandLine(argc, argv, std::cout, std::cerr);
 }
 
 }  // namespace app

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
 
 #include "base/exception.h"
+#include "base/standard_error.h"
 #include "graphics/png_image.h"
 #include "ui/full_stop_rule.h"
 #include "ui/message_box.h"
@@ -27,13 +27,6 @@ TApplication global_application;
 bool PassesModalForm(Event::Type type) {
   return type == Event::Type::kExposed || type == Event::Type::kResized ||
          type == Event::Type::kDensityChanged || type == Event::Type::kDestroyed;
-}
-
-// C's stream rather than std::cerr: iostreams would be set up at every start for these
-// few reports, at a cost in time and memory before the first frame. The parts are
-// written one after the other, so that a report needs no memory of its own.
-void WriteToStandardError(std::initializer_list<std::string_view> parts) {
-  for (const std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), stderr);
 }
 
 // Disables the windows of `forms` but that of `except` for as long as it lives; then
@@ -284,7 +277,7 @@ void TApplication::ShowException(const std::exception& failure) {
   if (reporting_ || platform_ == nullptr) {
     // One box at a time: a failure while a box is open would otherwise stack boxes, each
     // possibly failing again.
-    WriteToStandardError({title_, ": ", text, "\n"});
+    base::WriteToStandardError({title_, ": ", text, "\n"});
     return;
   }
   reporting_ = true;
@@ -299,7 +292,7 @@ void TApplication::ShowException(const std::exception& failure) {
     box.ShowModal();
   } catch (const std::exception& box_failure) {
     // The report itself must not fail: the text goes where it can still be read.
-    WriteToStandardError(
+    base::WriteToStandardError(
         {title_, ": ", text, " (the message box failed: ", box_failure.what(), ")\n"});
   }
 }

@@ -1,9 +1,9 @@
 #include "ui/last_resort.h"
 
-#include <cstdio>
 #include <string>
 
 #include "base/exception.h"
+#include "base/standard_error.h"
 #include "ui/application.h"
 #include "ui/full_stop_rule.h"
 #include "ui/message_box.h"
@@ -36,12 +36,9 @@ void ShowLastResortError(TApplication& application, const std::exception& failur
   } catch (...) {
     report = "Exception: the failure could not be described";
   }
-  // C's stream rather than std::cerr: iostreams would be set up at every start for this
-  // one line, at a cost in time and memory before the first frame. It comes first, so
-  // that the report is kept even when no box can be shown or the box never returns.
-  std::fwrite(report.data(), 1, report.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  // The report comes first, so that it is kept even when no box can be shown or the box
+  // never returns.
+  base::WriteToStandardError({report, "\n"});
   platform::Platform* const platform = application.PlatformOrNull();
   if (platform == nullptr) return;
 
