@@ -48,4 +48,9 @@ namespace base {
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// Appends the UTF-16 form of `c` to `out`: one unit, or a surrogate pair above U+FFFF. Bad
+// input as AppendUtf8 handles it: a surrogate or a value above U+10FFFF is written as
+// kReplacementCharacter.
+void AppendUtf16(char32_t c, std::u16string& out);
+
 }  // namespace base

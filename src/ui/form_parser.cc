@@ -20,34 +20,6 @@ bool IsIdentifierStart(char c) { return base::IsAsciiLetter(c) || c == '_'; }
 bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// UTF-16 units to UTF-8; a surrogate without its partner becomes U+FFFD, as AppendUtf8
-// writes what UTF-8 can't hold.
-std::string Utf16ToUtf8(const std::u16string& units) {
-  std::string out;
-  out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      base::AppendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
-      ++i;
-    } else {
-      base::AppendUtf8(unit, out);
-    }
-  }
-  return out;
-}
-
-void AppendUtf16(char32_t c, std::u16string& units) {
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    units.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-  } else {
-    units.push_back(static_cast<char16_t>(c));
-  }
-}
-
 }  // namespace
 
 char FormParser::Peek(std::size_t ahead) const {
@@ -290,7 +262,7 @@ void FormParser::ParseString(FormValue& value) {
     ParseStringPiece(units);
   }
   value.kind = FormValue::Kind::kString;
-  value.text = Utf16ToUtf8(units);
+  value.text = base::Utf16ToUtf8(units);
 }
 
 // One run of quoted parts and character codes written without blanks between them.
@@ -317,7 +289,7 @@ void FormParser::ParseStringPiece(std::u16string& units) {
         const std::optional<char32_t> code = base::TryDecodeUtf8(text_, end);
         if (!code) Fail("The text is not valid UTF-8", at);
         while (pos_ < end) Advance();
-        AppendUtf16(*code, units);
+        base::AppendUtf16(*code, units);
       }
     } else {
       Advance();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,26 @@ TEST(Utf16Test, ConvertsBothWaysWithSurrogatePairsAndReplacesWhatIsUnpaired) {
   EXPECT_EQ(Utf16ToUtf8(u"\xDE97\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   // Ill-formed UTF-8: each bad byte stands for one replacement character.
   EXPECT_EQ(Utf8ToUtf16("a\xC3(\xFF"), u"a\uFFFD(\uFFFD");
+}
+
+TEST(Utf16Test, AppendsOneCharacterAsItsUnitsAndReplacesWhatUtf16CannotHold) {
+  const struct {
+    char32_t c;
+    std::u16string units;
+  } cases[] = {
+      {U'A', u"A"},
+      {0xFFFF, u"\xFFFF"},
+      {0x10000, u"\xD800\xDC00"},
+      {0x10FFFF, u"\xDBFF\xDFFF"},
+      {0xD800, u"\uFFFD"},
+      {0xDFFF, u"\uFFFD"},
+      {0x110000, u"\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    std::u16string out = u"x";
+    AppendUtf16(c.c, out);
+    EXPECT_EQ(out, u"x" + c.units) << static_cast<std::uint32_t>(c.c);
+  }
 }
 
 }  // namespace
