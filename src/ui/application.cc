@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "base/exception.h"
+#include "base/scope_guard.h"
 #include "base/standard_error.h"
 #include "graphics/png_image.h"
+#include "ui/dialog.h"
 #include "ui/full_stop_rule.h"
 #include "ui/message_box.h"
 #include "ui/title_rule.h"
@@ -119,7 +121,7 @@ void TApplication::HandleMessage() {
   if (terminated_) return;
   PaintWindows();
   if (terminated_) return;
-  const TCustomForm* const modal = modal_form_;
+  const TDialog* const modal = modal_form_;
   WorkEnds();
   std::optional<Event> event = Platform().WaitEvent(TimeoutToNextTimer());
   WorkStarts();
@@ -136,7 +138,7 @@ void TApplication::HandleMessage() {
 
 void TApplication::ProcessMessages() {
   RunDueTimers();
-  const TCustomForm* const modal = modal_form_;
+  const TDialog* const modal = modal_form_;
   while (!terminated_ && !(modal != nullptr && !modal->ShowingModal())) {
     std::optional<Event> event = Platform().WaitEvent(0);
     if (!event.has_value()) break;
@@ -196,37 +198,28 @@ TForm* TApplication::ActiveForm() const {
   return main_form_;
 }
 
-void TApplication::RunModal(TCustomForm& form) {
-  TCustomForm* const outer = modal_form_;
-  modal_form_ = &form;
-  struct Restore {
-    TCustomForm*& slot;
-    TCustomForm* value;
-    ~Restore() { slot = value; }
-  } restore{modal_form_, outer};
+void TApplication::RunModal(TDialog& dialog) {
+  TDialog* const outer = modal_form_;
+  modal_form_ = &dialog;
+  const base::ScopeGuard restore([this, outer] { modal_form_ = outer; });
   // The other windows are disabled where the system knows of it, as its own dialogs do,
   // and enabled again before the modal form's window goes, so that the system gives the
   // activation back to one of them.
-  const DisabledWindows disabled(windows_, &form);
-  while (form.ShowingModal() && !terminated_) HandleMessage();
+  const DisabledWindows disabled(windows_, &dialog);
+  while (dialog.ShowingModal() && !terminated_) HandleMessage();
 }
 
 void TApplication::Guarded(const std::function<void()>& action) {
   const base::ProgressScope watching(*this);
   // Work is timed from the outermost guard; a modal loop inside one times its own pieces
   // from its waits.
-  struct Depth {
-    TApplication& application;
-    bool outermost;
-    explicit Depth(TApplication& app) : application(app), outermost(app.guard_depth_ == 0) {
-      if (outermost) application.WorkStarts();
-      ++application.guard_depth_;
-    }
-    ~Depth() {
-      --application.guard_depth_;
-      if (outermost) application.WorkEnds();
-    }
-  } depth(*this);
+  const bool outermost = guard_depth_ == 0;
+  if (outermost) WorkStarts();
+  ++guard_depth_;
+  const base::ScopeGuard depth([this, outermost] {
+    --guard_depth_;
+    if (outermost) WorkEnds();
+  });
   try {
     action();
   } catch (const std::exception& failure) {
@@ -281,10 +274,7 @@ void TApplication::ShowException(const std::exception& failure) {
     return;
   }
   reporting_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{reporting_};
+  const base::ScopeGuard reset([this] { reporting_ = false; });
   try {
     TForm* const owner = ActiveForm();
     if (ShowSystemFailureBox(text, owner)) return;

@@ -16,6 +16,8 @@
 
 namespace ui {
 
+class TDialog;
+
 // The application object: it owns the platform, the forms and the timers, runs the
 // event loop and reports the failures that escape the handling of an event.
 //
@@ -118,12 +120,12 @@ class TApplication : private base::ProgressObserver {
   void AddWindow(TCustomForm* window);
   void RemoveWindow(TCustomForm* window);
 
-  // Runs the loop until `form`, shown modally, is closed or the application terminates.
-  // Meanwhile the other windows repaint and follow changes of size and density but take
-  // no input. TCustomForm::ShowModal calls it.
-  void RunModal(TCustomForm& form);
-  // The form shown modally that is open, or null.
-  TCustomForm* ModalForm() const { return modal_form_; }
+  // Runs the loop until `dialog`, shown modally, is closed or the application
+  // terminates. Meanwhile the other windows repaint and follow changes of size and
+  // density but take no input. TDialog::ShowModal calls it.
+  void RunModal(TDialog& dialog);
+  // The dialog shown modally that is open, or null.
+  TDialog* ModalForm() const { return modal_form_; }
 
  private:
   struct Timer {
@@ -161,7 +163,7 @@ class TApplication : private base::ProgressObserver {
   std::vector<Timer> timers_;
   TimerId next_timer_id_ = 1;
   bool terminated_ = false;
-  TCustomForm* modal_form_ = nullptr;
+  TDialog* modal_form_ = nullptr;
   // When the work since the last wait began, when it last looked for a request to end,
   // and whether it shows the busy pointer.
   std::uint64_t work_started_ms_ = 0;

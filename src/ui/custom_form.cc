@@ -142,38 +142,8 @@ void TCustomForm::Hide() {
   window_->Hide();
 }
 
-void TCustomForm::ShowModal() {
-  CreateWindowHandle();
-  TCustomForm* const parent = ShownPopupParent();
-  // The parent shows no focus while the form is in front of it, as an inactive window.
-  if (popup_parent_ != nullptr) popup_parent_->Deactivate();
-  // The form shows the focus from its first frame, before the desktop reports it active.
-  Activate();
-  showing_modal_ = true;
-  struct EndModal {
-    TCustomForm& form;
-    ~EndModal() {
-      form.showing_modal_ = false;
-      form.DestroyWindowHandle();
-    }
-  };
-  {
-    const EndModal end{*this};
-    Show();
-    window_->Raise();
-    application_.RunModal(*this);
-  }
-  if (parent != nullptr && parent->Window() != nullptr && !application_.Terminated()) {
-    parent->Window()->Raise();
-    parent->Activate();
-  }
-}
-
 void TCustomForm::Close() {
-  if (showing_modal_) {
-    showing_modal_ = false;
-    Hide();
-  } else if (application_.MainForm() == this) {
+  if (application_.MainForm() == this) {
     application_.Terminate();
   } else {
     Hide();
@@ -181,10 +151,7 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::WindowDestroyed() {
-  // A modal form's loop lets the window go when it ends, and the main form's window goes
-  // with the application; any other form lets it go now, so that the next Show makes a
-  // new one.
-  const bool let_go_now = !showing_modal_ && application_.MainForm() != this;
+  const bool let_go_now = application_.MainForm() != this;
   Close();
   if (let_go_now) DestroyWindowHandle();
 }

@@ -95,16 +95,9 @@ class TCustomForm : public TObject, public ControlHost {
   void Show();
   void Hide();
   bool Visible() const { return visible_; }
-  // Shows the form in front of its popup parent and runs the application's loop until
-  // the form is closed or the application ends; meanwhile no other window takes input.
-  // The form has the focus from its first frame; its parent is inactive meanwhile and is
-  // active again afterwards. The form's window goes with the end of the loop.
-  void ShowModal();
-  // The form is shown modally and not yet closed.
-  bool ShowingModal() const { return showing_modal_; }
-  // Closes the form as a close request does: a modal form ends its loop, the main form
-  // ends the application, any other form hides.
-  void Close();
+  // Closes the form as a close request does: the main form ends the application, any
+  // other form hides (a dialog shown modally ends its loop, see TDialog).
+  virtual void Close();
 
   // Activation: the window became the active one, or stopped being it. The focus goes
   // to the first control in tab order on the first activation and back to the control
@@ -176,15 +169,16 @@ class TCustomForm : public TObject, public ControlHost {
   virtual void PaintBackground(graphics::Canvas& canvas, const graphics::Rect& area);
   // Records the density the sizes are at, for a form that scaled itself.
   void SetCurrentPixelsPerInch(int pixels_per_inch) { pixels_per_inch_ = pixels_per_inch; }
-
- private:
   // Deactivates the form and lets its window go; the next Show makes a new one.
   void DestroyWindowHandle();
-  // Another program destroyed the form's window: the form is closed as Close closes it,
-  // and the dead window is let go.
-  void WindowDestroyed();
+  // Another program destroyed the form's window: the form is closed as Close closes it.
+  // The main form's window goes with the application; any other form lets the dead window
+  // go now, so that the next Show makes a new one.
+  virtual void WindowDestroyed();
   // The popup parent when it is on the screen, which is when this form stands over it.
   TCustomForm* ShownPopupParent() const;
+
+ private:
   void HandleMouseDown(const platform::Event& event);
   void HandleMouseUp(const platform::Event& event);
   void HandleMouseMove(const platform::Event& event);
@@ -220,7 +214,6 @@ class TCustomForm : public TObject, public ControlHost {
   // failures at that size go unreported until the size changes.
   std::optional<std::pair<int, int>> undrawable_size_;
   bool visible_ = false;
-  bool showing_modal_ = false;
 
   platform::Cursor cursor_ = platform::Cursor::kArrow;
   std::set<TimerId> timers_;

@@ -1,5 +1,7 @@
 #include "ui/image.h"
 
+#include "base/scope_guard.h"
+
 namespace ui {
 
 TImage::TImage() {
@@ -72,10 +74,7 @@ void TImage::Paint(graphics::Canvas& canvas) {
   // The picture never spills over the box, whatever its size.
   graphics::ClipScope clip(canvas, BoundsRect());
   painting_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{painting_};
+  const base::ScopeGuard reset([this] { painting_ = false; });
   graphic->Draw(canvas, dest);
 }
 

@@ -30,7 +30,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 MessageBox::MessageBox(TApplication& application, std::string title, std::string text,
                        TCustomForm* owner)
-    : TCustomForm(application), text_(std::move(text)) {
+    : TDialog(application), text_(std::move(text)) {
   SetCaption(std::move(title));
   SetPopupParent(owner);
   SetBorderStyle(BorderStyle::kDialog);
@@ -114,7 +114,7 @@ void MessageBox::HandleEvent(const Event& event) {
   // A key held since before the box appeared repeats into it; only a fresh press answers
   // the box.
   if (event.type == Event::Type::kKeyDown && event.repeat) return;
-  TCustomForm::HandleEvent(event);
+  TDialog::HandleEvent(event);
 }
 
 bool MessageBox::DialogKey(const KeyEvent& key) {

@@ -7,7 +7,7 @@
 #include "graphics/geometry.h"
 #include "platform/platform.h"
 #include "ui/bit_btn.h"
-#include "ui/custom_form.h"
+#include "ui/dialog.h"
 #include "ui/label.h"
 #include "ui/stop_icon.h"
 
@@ -29,7 +29,7 @@ class TApplication;
 // with room to spare for the frame the desktop puts around it: a text too long for it
 // is cut after the last line that fits, which ends with an ellipsis, so that OK is
 // always on the screen.
-class MessageBox : public TCustomForm {
+class MessageBox : public TDialog {
  public:
   // Sizes at 96 pixels per inch, scaled to the owner's density.
   static constexpr int kMargin = 24;

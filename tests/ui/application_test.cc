@@ -12,6 +12,7 @@
 #include "base/exception.h"
 #include "base/progress.h"
 #include "test_form.h"
+#include "ui/dialog.h"
 #include "ui/message_box.h"
 
 namespace ui {
@@ -341,7 +342,7 @@ TEST(FailureBoxTest, ClosesByOkEnterSpaceEscapeOrItsCloseBoxAndTheOwnerIsActiveA
 }
 
 TEST_F(ApplicationTest, AnyFormShownModallyTakesTheInputUntilItIsClosed) {
-  TCustomForm dialog(app());
+  TDialog dialog(app());
   dialog.SetCaption("Dialog");
   dialog.SetClientSize(200, 100);
   dialog.SetPopupParent(form_);

@@ -9,6 +9,7 @@
 #include "base/progress.h"
 #include "test_form.h"
 #include "ui/application.h"
+#include "ui/dialog.h"
 #include "ui/message_box.h"
 
 namespace ui {
@@ -148,7 +149,7 @@ TEST_F(WindowDestroyedTest, AnyOtherFormLetsItsDeadWindowGoAndShowsAgainInANewOn
   app().ProcessMessages();
   const platform::WindowId tool_id = tool.Window()->Id();
 
-  TCustomForm dialog(app());
+  TDialog dialog(app());
   dialog.SetCaption("Dialog");
   dialog.SetPopupParent(form_);
   app().StartTimer(0, 0, [&] {
