@@ -41,6 +41,9 @@ class ChunkReader {
   // been finished.
   ChunkHeader NextChunk();
 
+  // How many bytes of the source lie before the next byte this reader hands out.
+  std::uint64_t Position() const { return source_bytes_ - (end_ - begin_); }
+
   // Data bytes of the current chunk not yet read.
   std::uint32_t Remaining() const { return remaining_; }
 

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#if DASHBOARD_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include "base/byte_order.h"
 #include "png/chunk_reader.h"
@@ -39,11 +46,93 @@ DecodeLimits Resolve(const DecodeLimits& limits) {
   return resolved;
 }
 
+// Raised inside an all-at-once decoding that gives way to the streaming one.
+struct AllAtOnceDeclined {};
+
+// Keeps every byte read from a source, and the failure the source raised, if any, so that
+// the same stream can be read again.
+class RecordingSource final : public Source {
+ public:
+  explicit RecordingSource(Source& source) : source_(source) {}
+
+  std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
+    std::size_t got = 0;
+    try {
+      got = source_.Read(buffer, size);
+    } catch (...) {
+      failure_ = std::current_exception();
+      throw;
+    }
+    if (recording_) {
+      bytes_.insert(bytes_.end(), buffer, buffer + got);
+      // The image data alone may take kMaxAllAtOnceBytes; ancillary chunks as much again.
+      if (bytes_.size() > kMaxAllAtOnceBytes * 2) throw AllAtOnceDeclined{};
+    }
+    return got;
+  }
+
+  // Stops keeping bytes: the stream will not be read again.
+  void Stop() {
+    recording_ = false;
+    bytes_ = {};
+  }
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  std::exception_ptr Failure() const { return failure_; }
+
+ private:
+  Source& source_;
+  bool recording_ = true;
+  std::vector<std::uint8_t> bytes_;
+  std::exception_ptr failure_;
+};
+
+// The bytes a RecordingSource kept, then the failure it saw, then the rest of its source.
+class ReplaySource final : public Source {
+ public:
+  ReplaySource(const std::vector<std::uint8_t>& bytes, std::exception_ptr failure, Source& rest)
+      : bytes_(bytes), failure_(std::move(failure)), rest_(rest) {}
+
+  std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
+    if (position_ < bytes_.size()) {
+      const std::size_t count = std::min(size, bytes_.size() - position_);
+      std::memcpy(buffer, bytes_.data() + position_, count);
+      position_ += count;
+      return count;
+    }
+    if (failure_ != nullptr) {
+      std::exception_ptr failure = std::move(failure_);
+      failure_ = nullptr;
+      std::rethrow_exception(failure);
+    }
+    return rest_.Read(buffer, size);
+  }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t position_ = 0;
+  std::exception_ptr failure_;
+  Source& rest_;
+};
+
 // One reading of one PNG stream: the chunks in order, each checked before it is used.
+// All at once, it reads the image data's chunks without inflating them and inflates their
+// data in one call when the chunk after them arrives; whatever it meets there but a sound
+// picture makes it give way (AllAtOnceDeclined, or the fault it raised) to a streaming
+// reading of the same bytes.
 class StreamDecoder {
  public:
-  StreamDecoder(Source& source, PixelOrder order, const DecodeLimits& limits)
-      : limits_(Resolve(limits)), reader_(source, limits_.max_source_bytes), order_(order) {}
+  StreamDecoder(Source& source, PixelOrder order, const DecodeLimits& limits,
+                RecordingSource* recording)
+      : limits_(Resolve(limits)),
+        reader_(source, limits_.max_source_bytes),
+        order_(order),
+        recording_(recording) {}
+
+  // Whether the image data has begun: a fault from there on may not be the first one the
+  // streaming reading would meet.
+  bool ImageDataBegun() const { return seen_image_data_; }
+  // Whether this reading streams (from the start, or since its header ruled out all at once).
+  bool Streaming() const { return recording_ == nullptr; }
 
   Image Run();
 
@@ -64,6 +153,10 @@ class StreamDecoder {
   void PassOver(const ChunkHeader& chunk);
   // Inflates the image data gathered so far.
   void FeedInput();
+  // Reads the data of one image data chunk to inflate it with the others later.
+  void GatherImageData();
+  // Inflates and decodes the gathered image data, or declines.
+  void DecodeAllAtOnce();
 
   const DecodeLimits limits_;
   ChunkReader reader_;
@@ -76,6 +169,15 @@ class StreamDecoder {
   std::unique_ptr<ImageDecoder> decoder_;
   std::unique_ptr<std::uint8_t[]> input_;
   std::size_t input_size_ = 0;
+  // All at once: the recording of the stream, and where each image data chunk's data lies
+  // in it. Null when streaming.
+  RecordingSource* recording_;
+  struct Piece {
+    std::uint64_t position;
+    std::uint32_t length;
+  };
+  std::vector<Piece> pieces_;
+  std::uint64_t gathered_bytes_ = 0;
 };
 
 Image StreamDecoder::Run() {
@@ -103,6 +205,7 @@ Image StreamDecoder::ReadChunks() {
   for (;;) {
     chunk = reader_.NextChunk();
     const bool image_data = chunk.Is("IDAT");
+    if (!image_data && seen_image_data_ && decoder_ == nullptr) DecodeAllAtOnce();
     if (!image_data) FeedInput();
     if (!image_data && seen_image_data_ && !decoder_->Complete()) {
       Fail(ErrorCode::kImageDataInterrupted,
@@ -155,6 +258,11 @@ void StreamDecoder::ReadHeader(const ChunkHeader& chunk) {
   image_.width = header_.width;
   image_.height = header_.height;
   image_.order = order_;
+  if (recording_ != nullptr && ImageDecoder::InflatedBytes(header_) > kMaxAllAtOnceBytes) {
+    // Too large to inflate at once: this reading streams, and nothing needs reading again.
+    recording_->Stop();
+    recording_ = nullptr;
+  }
 }
 
 void StreamDecoder::ReadPalette(const ChunkHeader& chunk) {
@@ -232,9 +340,17 @@ void StreamDecoder::ReadImageData() {
       Fail(ErrorCode::kPaletteMissing,
            "The PNG picture is damaged: it has no palette (PLTE chunk) before its image data.");
     }
+    seen_image_data_ = true;
+    if (recording_ != nullptr) {
+      GatherImageData();
+      return;
+    }
     decoder_ = std::make_unique<ImageDecoder>(header_, info_, order_, image_);
     input_.reset(new std::uint8_t[kInputBytes]);
-    seen_image_data_ = true;
+  }
+  if (recording_ != nullptr) {
+    GatherImageData();
+    return;
   }
   if (input_size_ + reader_.Remaining() > kInputBytes) {
     FeedInput();
@@ -286,6 +402,54 @@ void StreamDecoder::PassOver(const ChunkHeader& chunk) {
   }
 }
 
+void StreamDecoder::GatherImageData() {
+  // Decided from the length field, before the data is read.
+  gathered_bytes_ += reader_.Remaining();
+  if (gathered_bytes_ > kMaxAllAtOnceBytes) throw AllAtOnceDeclined{};
+  if (reader_.Remaining() > 0) pieces_.push_back({reader_.Position(), reader_.Remaining()});
+  // The streaming reading may pass over a damaged chunk's checksum; only it can tell.
+  if (!reader_.FinishTested()) throw AllAtOnceDeclined{};
+}
+
+void StreamDecoder::DecodeAllAtOnce() {
+#if DASHBOARD_HAVE_LIBDEFLATE
+  const std::vector<std::uint8_t>& bytes = recording_->Bytes();
+  const std::uint8_t* input = nullptr;
+  std::unique_ptr<std::uint8_t[]> joined;
+  if (pieces_.size() == 1) {
+    input = bytes.data() + pieces_[0].position;
+  } else {
+    joined.reset(new std::uint8_t[gathered_bytes_ + 1]);
+    std::size_t size = 0;
+    for (const Piece& piece : pieces_) {
+      std::memcpy(joined.get() + size, bytes.data() + piece.position, piece.length);
+      size += piece.length;
+    }
+    input = joined.get();
+  }
+  const std::size_t inflated_bytes = ImageDecoder::InflatedBytes(header_);
+  std::unique_ptr<std::uint8_t[]> inflated(
+      new std::uint8_t[inflated_bytes + ImageDecoder::kInflatedSlack]);
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (inflater == nullptr) throw std::bad_alloc();
+  // The zlib stream must yield exactly the picture's data and end with a matching Adler-32
+  // checksum; anything else is for the streaming reading to judge.
+  std::size_t used = 0;
+  std::size_t written = 0;
+  const libdeflate_result result = libdeflate_zlib_decompress_ex(
+      inflater, input, gathered_bytes_, inflated.get(), inflated_bytes, &used, &written);
+  libdeflate_free_decompressor(inflater);
+  joined.reset();
+  if (result != LIBDEFLATE_SUCCESS || written != inflated_bytes) throw AllAtOnceDeclined{};
+  std::memset(inflated.get() + inflated_bytes, 0, ImageDecoder::kInflatedSlack);
+  decoder_ = std::make_unique<ImageDecoder>(header_, info_, order_, image_,
+                                            ImageDecoder::Input::kInflated);
+  decoder_->DecodeWhole(inflated.get());
+#else
+  throw AllAtOnceDeclined{};
+#endif
+}
+
 void StreamDecoder::FeedInput() {
   if (input_size_ == 0) return;
   const std::size_t size = input_size_;
@@ -313,9 +477,49 @@ void StreamDecoder::ReadEnd(const ChunkHeader& chunk) {
 
 }  // namespace
 
+bool CanInflateAtOnce() { return DASHBOARD_HAVE_LIBDEFLATE != 0; }
+
+namespace {
+
+// Reads all at once where it can; gives way to the streaming reading of the same bytes
+// wherever the two might not end alike.
+Image DecodeAtOnceOrStreaming(Source& source, PixelOrder order, const DecodeLimits& limits) {
+  if (limits.inflated_at_once != nullptr) *limits.inflated_at_once = false;
+  if (limits.inflating == Inflating::kStreaming || !CanInflateAtOnce()) {
+    return StreamDecoder(source, order, limits, nullptr).Run();
+  }
+  RecordingSource recording(source);
+  std::optional<StreamDecoder> decoder;
+  try {
+    decoder.emplace(recording, order, limits, &recording);
+    Image image = decoder->Run();
+    if (limits.inflated_at_once != nullptr) *limits.inflated_at_once = !decoder->Streaming();
+    return image;
+  } catch (const AllAtOnceDeclined&) {
+  } catch (...) {
+    // Up to the image data both readings are one. After it the streaming one places the
+    // fault among those it would meet first: the reader's own faults, a lack of memory
+    // (which the streaming reading may not meet at all) and a failure of the source. Any
+    // other failure, such as a progress observer's request to stop, ends the reading.
+    if (!decoder.has_value() || decoder->Streaming() || !decoder->ImageDataBegun()) throw;
+    try {
+      throw;
+    } catch (const PngError&) {
+    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      if (recording.Failure() == nullptr) throw;
+    }
+  }
+  decoder.reset();
+  ReplaySource replay(recording.Bytes(), recording.Failure(), source);
+  return StreamDecoder(replay, order, limits, nullptr).Run();
+}
+
+}  // namespace
+
 Image Decode(Source& source, PixelOrder order, const DecodeLimits& limits) {
   try {
-    return StreamDecoder(source, order, limits).Run();
+    return DecodeAtOnceOrStreaming(source, order, limits);
   } catch (const std::bad_alloc&) {
     Fail(ErrorCode::kOutOfMemory, "There is not enough memory to load the PNG picture.");
   }

@@ -116,12 +116,35 @@ std::uint64_t MaxSourceBytes();  // kSourceBytesPerPictureByte * MaxPictureBytes
 // (IDAT) is not bound by it, only by the total.
 inline constexpr std::uint32_t kMaxAncillaryChunkBytes = std::uint32_t{16} << 20;
 
+// How the image data is inflated. kAuto inflates all of it at once, in one call, where the
+// build has the means (libdeflate) and the picture lies within kMaxAllAtOnceBytes, and as a
+// stream otherwise; kStreaming always streams. Both give the same picture or the same
+// failure: where the all-at-once attempt meets anything but a sound picture, the stream
+// read so far is read again, from memory, the streaming way, so that the fault reported is
+// the one the stream meets first.
+enum class Inflating : std::uint8_t { kAuto, kStreaming };
+
+// The most inflated image data, and the most compressed image data, that one decoding
+// inflates at once: 64 MiB each, an 18-megapixel RGB photograph and more. One call inflates
+// that much in well under half a second, so a close or a signal while a picture loads is
+// still honoured in time: progress is reported as the file is read and as rows are decoded,
+// only not within that call. Larger pictures stream, with a few rows' worth of memory.
+// Beside the picture, all at once takes the inflated data, the file's bytes as read and,
+// when the image data comes in several chunks, one more copy of the compressed data.
+inline constexpr std::uint64_t kMaxAllAtOnceBytes = std::uint64_t{64} << 20;
+
 // Limits of one decoding. A zero max_picture_bytes means MaxPictureBytes(); a zero
 // max_source_bytes means kSourceBytesPerPictureByte times the picture bound in effect.
 struct DecodeLimits {
   std::uint64_t max_picture_bytes = 0;
   std::uint64_t max_source_bytes = 0;
+  Inflating inflating = Inflating::kAuto;
+  // Where given, set to whether the picture returned was inflated all at once.
+  bool* inflated_at_once = nullptr;
 };
+
+// Whether this build can inflate a picture's image data all at once.
+bool CanInflateAtOnce();
 
 // Reads one whole PNG stream from `source`, up to its IEND chunk and no further.
 // Returns the picture whole or throws PngError, leaving nothing behind. Reports its progress

@@ -34,7 +34,7 @@ std::uint32_t PassExtent(std::uint32_t size, std::uint32_t start, std::uint32_t 
 }  // namespace
 
 ImageDecoder::ImageDecoder(const Header& header, const ColorInfo& info, PixelOrder order,
-                           Image& image)
+                           Image& image, Input input)
     : header_(header), converter_(header, info, order), image_(image) {
   const std::size_t picture_bytes = std::size_t{header.width} * header.height * 4;
   if (header.interlaced) {
@@ -60,9 +60,43 @@ ImageDecoder::ImageDecoder(const Header& header, const ColorInfo& info, PixelOrd
   // Both have a few bytes to spare at the end: unfiltering may read, never write, a byte
   // past a row.
   zero_row_.assign(widest_slot + 16, 0);
-  ring_size_ = std::max(kRingBytes, (batch_rows_ + 2) * widest_slot);
-  ring_.reset(new std::uint8_t[ring_size_ + 16]());
+  if (input == Input::kCompressed) {
+    inflater_.emplace();
+    ring_size_ = std::max(kRingBytes, (batch_rows_ + 2) * widest_slot);
+    ring_.reset(new std::uint8_t[ring_size_ + 16]());
+    rows_ = ring_.get();
+  }
   StartPass(0);
+}
+
+std::uint64_t ImageDecoder::InflatedBytes(const Header& header) {
+  if (!header.interlaced) {
+    return std::uint64_t{header.height} * (header.RowBytes(header.width) + 1);
+  }
+  std::uint64_t bytes = 0;
+  for (const Adam7Pass& p : kAdam7) {
+    const std::uint32_t width = PassExtent(header.width, p.x0, p.dx);
+    const std::uint32_t height = PassExtent(header.height, p.y0, p.dy);
+    if (width != 0) bytes += std::uint64_t{height} * (header.RowBytes(width) + 1);
+  }
+  return bytes;
+}
+
+void ImageDecoder::DecodeWhole(std::uint8_t* inflated) {
+  try {
+    while (!complete_) {
+      // The pass's rows lie one after the other, so each has a slot of its own.
+      rows_ = inflated;
+      slot_count_ = passes_[pass_index_].height;
+      inflated_rows_ = slot_count_;
+      DecodeRows(true);
+      inflated += slot_count_ * slot_size_;
+      StartPass(pass_index_ + 1);
+    }
+  } catch (...) {
+    failed_ = true;
+    throw;
+  }
 }
 
 void ImageDecoder::StartPass(std::size_t index) {
@@ -114,7 +148,7 @@ void ImageDecoder::DecodePending() {
 }
 
 bool ImageDecoder::Inflate(std::span<const std::uint8_t> data) {
-  inflater_.SetInput(data);
+  inflater_->SetInput(data);
   while (!complete_) {
     const std::size_t room = Room();
     if (room == 0) {
@@ -127,7 +161,7 @@ bool ImageDecoder::Inflate(std::span<const std::uint8_t> data) {
     std::size_t written = 0;
     std::string fault;
     const Inflater::Status status =
-        inflater_.Inflate(Slot(inflated_rows_) + filled_, room, &written, &fault);
+        inflater_->Inflate(Slot(inflated_rows_) + filled_, room, &written, &fault);
     filled_ += written;
     inflated_rows_ += filled_ / slot_size_;
     filled_ %= slot_size_;
@@ -148,7 +182,7 @@ bool ImageDecoder::Inflate(std::span<const std::uint8_t> data) {
            "The PNG picture is damaged: its image data ends before the picture is complete.");
     }
     if (status == Inflater::Status::kNeedInput) return false;
-    if (!inflater_.HasInput() && written < room) return false;
+    if (!inflater_->HasInput() && written < room) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,14 +24,29 @@ namespace png {
 // are decoded.
 class ImageDecoder {
  public:
+  // How the inflated data reaches the decoder: fed compressed, piece by piece (Feed), or
+  // already inflated, all of it in one buffer (DecodeWhole).
+  enum class Input : std::uint8_t { kCompressed, kInflated };
+
   // Allocates the picture's pixels in `image`, which must outlive the decoder.
-  ImageDecoder(const Header& header, const ColorInfo& info, PixelOrder order, Image& image);
+  ImageDecoder(const Header& header, const ColorInfo& info, PixelOrder order, Image& image,
+               Input input = Input::kCompressed);
   ImageDecoder(const ImageDecoder&) = delete;
   ImageDecoder& operator=(const ImageDecoder&) = delete;
 
   // Inflates `data` and decodes the rows it completes. Returns true once the last row is
   // decoded; whatever data follows it is left unused.
   bool Feed(std::span<const std::uint8_t> data);
+
+  // The bytes of the picture's inflated image data: every pass's rows with their
+  // filter-type bytes.
+  static std::uint64_t InflatedBytes(const Header& header);
+
+  // Decodes the whole picture from `inflated`, InflatedBytes() bytes followed by at least
+  // kInflatedSlack more that may be read, never written; the rows are unfiltered in place.
+  // Requires Input::kInflated.
+  void DecodeWhole(std::uint8_t* inflated);
+  static constexpr std::size_t kInflatedSlack = 16;
 
   // Decodes every row inflated so far, so that a fault in them is raised before any fault
   // met later in the stream.
@@ -57,9 +73,7 @@ class ImageDecoder {
   void DecodeRows(bool all);
   void UnfilterRow(std::size_t row);
   void OutputRow(std::size_t row);
-  std::uint8_t* Slot(std::size_t row) const {
-    return ring_.get() + (row % slot_count_) * slot_size_;
-  }
+  std::uint8_t* Slot(std::size_t row) const { return rows_ + (row % slot_count_) * slot_size_; }
   // The unfiltered row above `row` of the current pass.
   const std::uint8_t* Above(std::size_t row) const {
     return row == 0 ? zero_row_.data() : Slot(row - 1) + 1;
@@ -68,7 +82,7 @@ class ImageDecoder {
   const Header header_;
   RowConverter converter_;
   Image& image_;
-  Inflater inflater_;
+  std::optional<Inflater> inflater_;
   std::array<Pass, 7> passes_{};
   std::size_t pass_count_ = 1;
   std::size_t pass_index_ = 0;
@@ -85,6 +99,8 @@ class ImageDecoder {
   bool failed_ = false;
   std::size_t ring_size_ = 0;
   std::unique_ptr<std::uint8_t[]> ring_;
+  // Where the current pass's rows lie: the ring, or the pass's part of the whole inflated data.
+  std::uint8_t* rows_ = nullptr;
   std::vector<std::uint8_t> zero_row_;     // the row "above" the first row of each pass
   std::vector<std::uint8_t> pass_pixels_;  // an interlaced pass row before it is spread out
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "both_ways.h"
 #include "png/decoder.h"
 #include "support/png_builder.h"
 
@@ -323,6 +324,10 @@ TEST_P(DecoderFault, RefusedWithItsOwnCode) {
     EXPECT_EQ(error.Message().back(), '.') << error.Message();
     EXPECT_EQ(error.ClassName(), "EPngError");
   }
+}
+
+TEST_P(DecoderFault, RefusedAlikeStreamingAndAllAtOnce) {
+  both_ways::ExpectAlike(GetParam().file, GetParam().limits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecoderFault, ::testing::ValuesIn(FaultCases()));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "both_ways.h"
 #include "png/decoder.h"
 
 #if PNG_TESTS_HAVE_LIBPNG
@@ -239,6 +240,17 @@ TEST_P(PngSuiteFile, RefusedOrDecodedLikeLibpng) {
 #else
   EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height * 4);
 #endif
+}
+
+// Both ways of inflating give the same picture or the same failure, and a sound picture is
+// inflated all at once where the build can.
+TEST_P(PngSuiteFile, AlikeStreamingAndAllAtOnce) {
+  const std::string& name = GetParam();
+  const both_ways::Outcome outcome =
+      both_ways::ExpectAlike(ReadAll((kSuiteDir / (name + ".png")).string()));
+  if (name[0] != 'x') {
+    EXPECT_EQ(outcome.inflated_at_once, png::CanInflateAtOnce());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, PngSuiteFile, ::testing::ValuesIn(SuiteFiles()));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "both_ways.h"
 #include "png/decoder.h"
 #include "support/test_name.h"
 
@@ -140,6 +141,8 @@ TEST_P(RegressionFile, HasItsRecordedOutcome) {
   ByteByByteSource pieces(bytes);
   EXPECT_EQ(OutcomeOf(pieces), std::make_pair(outcome, detail))
       << "read a byte at a time, the file has another outcome";
+
+  both_ways::ExpectAlike(bytes, {.max_picture_bytes = png::kMaxPictureBytes});
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, RegressionFile, testing::ValuesIn(ReadManifest().entries));
