@@ -20,6 +20,7 @@
 #include "png/header.h"
 #include "png/image_decoder.h"
 #include "png/row_converter.h"
+#include "png/zlib_strictness.h"
 
 namespace png {
 
@@ -439,8 +440,10 @@ void StreamDecoder::DecodeAllAtOnce() {
   const libdeflate_result result = libdeflate_zlib_decompress_ex(
       inflater, input, gathered_bytes_, inflated.get(), inflated_bytes, &used, &written);
   libdeflate_free_decompressor(inflater);
-  joined.reset();
   if (result != LIBDEFLATE_SUCCESS || written != inflated_bytes) throw AllAtOnceDeclined{};
+  // libdeflate takes some malformed blocks that zlib refuses.
+  if (!ZlibAcceptsBlocks({input, used})) throw AllAtOnceDeclined{};
+  joined.reset();
   std::memset(inflated.get() + inflated_bytes, 0, ImageDecoder::kInflatedSlack);
   decoder_ = std::make_unique<ImageDecoder>(header_, info_, order_, image_,
                                             ImageDecoder::Input::kInflated);
