@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the PNG reader. Any outcome but a decoded picture, a PngError or
+// Feeds arbitrary bytes to the PNG reader. Any outcome but a decoded picture, a EPngError or
 // the end asked for by a progress observer (a crash, a sanitizer report, a leak, another
 // exception, a hang) is a finding.
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image.pixels.size() != std::size_t{image.width} * image.height * 4) {
       std::abort();
     }
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     if (error.Message().empty()) std::abort();
   } catch (const Stopped&) {
   }

@@ -25,7 +25,7 @@ class TPicture {
   // only then swaps the new picture in and fires OnChange. On any failure the old
   // picture stays untouched, no change is signalled, and the failure passes on:
   // base::EFOpenError "Cannot open file "<absolute path>". <system text>", the reader's
-  // png::PngError, EReadError when the opened file can't be read, or EInvalidGraphic for
+  // png::EPngError, EReadError when the opened file can't be read, or EInvalidGraphic for
   // a name whose extension (the part after the last full stop of its last path
   // component) no kind claims. EInvalidGraphic and EReadError are in graphics/errors.h.
   void LoadFromFile(const std::string& filename);

@@ -11,7 +11,7 @@
 namespace platform {
 
 // A failure of the window system (no display, a window that can't be made, ...).
-class PlatformError : public base::Exception {
+class EPlatformError : public base::Exception {
  public:
   using Exception::Exception;
   std::string ClassName() const override { return "EPlatformError"; }

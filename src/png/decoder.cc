@@ -184,7 +184,7 @@ class StreamDecoder {
 Image StreamDecoder::Run() {
   try {
     return ReadChunks();
-  } catch (const PngError&) {
+  } catch (const EPngError&) {
     // Image data read but not yet decoded comes before the fault in the stream; a fault in
     // it is the first one met.
     if (decoder_ != nullptr && !decoder_->Failed()) {
@@ -507,7 +507,7 @@ Image DecodeAtOnceOrStreaming(Source& source, PixelOrder order, const DecodeLimi
     if (!decoder.has_value() || decoder->Streaming() || !decoder->ImageDataBegun()) throw;
     try {
       throw;
-    } catch (const PngError&) {
+    } catch (const EPngError&) {
     } catch (const std::bad_alloc&) {
     } catch (...) {
       if (recording.Failure() == nullptr) throw;

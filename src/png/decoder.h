@@ -78,9 +78,9 @@ enum class ErrorCode : std::uint8_t {
 const char* ErrorCodeName(ErrorCode code);
 
 // Every reading failure. Message() is a sentence a user can act on.
-class PngError : public base::Exception {
+class EPngError : public base::Exception {
  public:
-  PngError(ErrorCode code, std::string message) : Exception(std::move(message)), code_(code) {}
+  EPngError(ErrorCode code, std::string message) : Exception(std::move(message)), code_(code) {}
   ErrorCode Code() const { return code_; }
   std::string ClassName() const override { return "EPngError"; }
 
@@ -147,9 +147,9 @@ struct DecodeLimits {
 bool CanInflateAtOnce();
 
 // Reads one whole PNG stream from `source`, up to its IEND chunk and no further.
-// Returns the picture whole or throws PngError, leaving nothing behind. Reports its progress
+// Returns the picture whole or throws EPngError, leaving nothing behind. Reports its progress
 // through base::ReportProgress (once per read from the source and every 256 KiB of decoded
-// pixels); whatever the observer throws unwinds the decoding like a PngError would.
+// pixels); whatever the observer throws unwinds the decoding like a EPngError would.
 Image Decode(Source& source, PixelOrder order = PixelOrder::kBgra);
 Image Decode(std::span<const std::uint8_t> data, PixelOrder order = PixelOrder::kBgra);
 Image Decode(Source& source, PixelOrder order, const DecodeLimits& limits);

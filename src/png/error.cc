@@ -4,7 +4,7 @@
 
 namespace png {
 
-void Fail(ErrorCode code, std::string message) { throw PngError(code, std::move(message)); }
+void Fail(ErrorCode code, std::string message) { throw EPngError(code, std::move(message)); }
 
 std::string ByteCount(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " byte" : " bytes");

@@ -83,7 +83,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   if (platform_ == nullptr) {
     if (platform_factory_ == nullptr) {
-      throw platform::PlatformError("The application has no window system to start");
+      throw platform::EPlatformError("The application has no window system to start");
     }
     platform_ = platform_factory_();
   }
@@ -92,7 +92,7 @@ void TApplication::Initialize() {
 
 platform::Platform& TApplication::Platform() {
   if (platform_ == nullptr) {
-    throw platform::PlatformError("The application has no window system: Initialize first");
+    throw platform::EPlatformError("The application has no window system: Initialize first");
   }
   return *platform_;
 }

@@ -39,7 +39,7 @@ class TApplication : private base::ProgressObserver {
   TApplication& operator=(const TApplication&) = delete;
 
   // Makes the platform when none was given, with the factory (which throws
-  // platform::PlatformError when there is no display, as Initialize does when there is no
+  // platform::EPlatformError when there is no display, as Initialize does when there is no
   // factory), and takes the title from the executable's name. Nothing shows.
   void Initialize();
   // How Initialize makes the platform: the main program names the real one, so that this
@@ -112,7 +112,7 @@ class TApplication : private base::ProgressObserver {
   // is no timer.
   int TimeoutToNextTimer();
 
-  // The platform; throws platform::PlatformError before Initialize made one.
+  // The platform; throws platform::EPlatformError before Initialize made one.
   platform::Platform& Platform();
   platform::Platform* PlatformOrNull() const { return platform_.get(); }
 

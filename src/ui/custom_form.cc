@@ -70,7 +70,7 @@ void TCustomForm::CreateWindowHandle() {
   options.resizable = border_style_ == BorderStyle::kSizeable;
   if (parent != nullptr) options.owner = parent->Window()->Id();
   window_ = platform.CreateWindow(options);
-  if (window_ == nullptr) throw platform::PlatformError("The window could not be made");
+  if (window_ == nullptr) throw platform::EPlatformError("The window could not be made");
   application_.AddWindow(this);
   if (!application_.Icon().empty()) window_->SetIcon(application_.Icon());
   PrepareCanvas();

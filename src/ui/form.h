@@ -13,7 +13,7 @@ class TForm : public TCustomForm {
 
   // Builds the form from the description of its class: properties, controls bound to
   // the fields of their names, events bound to methods; then scales it to the desktop's
-  // density and makes its window, hidden. All or nothing: a fault throws FormReadError
+  // density and makes its window, hidden. All or nothing: a fault throws EFormReadError
   // with its line and the form gains no control.
   void ReadDescription(const FormClassInfo& info);
 

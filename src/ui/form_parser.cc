@@ -50,7 +50,7 @@ void FormParser::SkipBlanks() {
 }
 
 void FormParser::Fail(const std::string& what, TextPosition at) const {
-  throw FormReadError(what, at.line, at.column);
+  throw EFormReadError(what, at.line, at.column);
 }
 
 void FormParser::FailUnexpected(const std::string& expected) const {

@@ -24,7 +24,7 @@ namespace ui {
 // with '' for a quote and #nnn (or #$hh) for a character code, joined with + across
 // lines; identifiers (True, clBtnFace, BitBtn1Click), sets [a, b], binary blocks {hex}
 // and lists (...). Character codes are UTF-16 units, as the format stores them; a pair
-// of surrogates makes one character. Throws FormReadError at the first fault.
+// of surrogates makes one character. Throws EFormReadError at the first fault.
 class FormParser {
  public:
   explicit FormParser(std::string_view text) : text_(text) {}

@@ -12,7 +12,7 @@ namespace {
 constexpr std::int32_t kMaxClientSize = 32767;
 
 [[noreturn]] void Fail(const FormValue& value, const std::string& what) {
-  throw FormReadError(what, value.position.line, value.position.column);
+  throw EFormReadError(what, value.position.line, value.position.column);
 }
 
 // Properties a description carries that change nothing here; their values are still

@@ -9,9 +9,9 @@ namespace ui {
 // A stored form description that can't be read or built: a syntax fault, or a class,
 // property, value, field or handler that isn't known. Carries where in the text it lies
 // (1-based line and column, columns counted in characters).
-class FormReadError : public base::Exception {
+class EFormReadError : public base::Exception {
  public:
-  FormReadError(const std::string& what, int line, int column)
+  EFormReadError(const std::string& what, int line, int column)
       : Exception(what + " (line " + std::to_string(line) + ", column " + std::to_string(column) +
                   ")"),
         line_(line),

@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 
 [[noreturn]] void FailAt(TextPosition at, const std::string& what) {
-  throw FormReadError(what, at.line, at.column);
+  throw EFormReadError(what, at.line, at.column);
 }
 
 class HandlerLookup final : public ReadContext {
@@ -98,7 +98,7 @@ void FormReader::Read(std::string_view text) {
       }
       try {
         setter->set(*control, property.value, handlers);
-      } catch (const FormReadError&) {
+      } catch (const EFormReadError&) {
         throw;
       } catch (const base::Exception& failure) {
         // A value of the right kind that still can't be used, such as a picture that

@@ -15,7 +15,7 @@ class TForm;
 // registry, sets its properties from the class's table, and binds it to the form class's
 // field of its name and its events to the class's methods. Every name must be known:
 // an unknown class, property, value, field or handler, or a field left without its
-// control, fails the whole load with FormReadError at its line. The form gains its
+// control, fails the whole load with EFormReadError at its line. The form gains its
 // controls and its fields are set only once everything has been built; on a failure the
 // controls built so far are freed.
 class FormReader {

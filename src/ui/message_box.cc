@@ -124,7 +124,7 @@ bool MessageBox::DialogKey(const KeyEvent& key) {
   if (key.key == Key::kC && modifiers == platform::kCtrl) {
     try {
       Platform().SetClipboardText(Caption() + "\n\n" + text_);
-    } catch (const platform::PlatformError&) {
+    } catch (const platform::EPlatformError&) {
       // The box still says what went wrong; the beep says the copy did not happen.
       Platform().Beep();
     }

@@ -19,13 +19,13 @@ namespace ui {
 class ReadContext {
  public:
   virtual ~ReadContext() = default;
-  // The form class's handler that `value` names; throws FormReadError at the value when
+  // The form class's handler that `value` names; throws EFormReadError at the value when
   // the class has none of that name.
   virtual TNotifyEvent Handler(const FormValue& value) const = 0;
 };
 
 // A property that a stored description may set on an object of class `Target`: its name
-// as the description writes it, and how a value sets it (or throws FormReadError at the
+// as the description writes it, and how a value sets it (or throws EFormReadError at the
 // value, saying what was expected).
 template <typename Target>
 struct Property {

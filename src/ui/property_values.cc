@@ -11,7 +11,7 @@ namespace ui {
 namespace {
 
 [[noreturn]] void Fail(const FormValue& value, const std::string& what) {
-  throw FormReadError(what, value.position.line, value.position.column);
+  throw EFormReadError(what, value.position.line, value.position.column);
 }
 
 struct NamedColor {

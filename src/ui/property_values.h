@@ -10,7 +10,7 @@
 namespace ui {
 
 // Readers of property values for the tables of the class registry and the form. Each
-// returns the value in the type the property wants or throws FormReadError at the value,
+// returns the value in the type the property wants or throws EFormReadError at the value,
 // saying what was expected.
 
 std::int32_t IntegerValue(const FormValue& value);

@@ -158,7 +158,7 @@ TEST_F(ApplyRuleTest, ReaderFailuresPassOnAndLeaveTheBoxAsItWas) {
   for (const std::string& content :
        {std::string("GIF89a not a png at all"), png.substr(0, png.size() / 2), std::string()}) {
     std::ofstream(dir_ / "yellowcar.png", std::ios::binary | std::ios::trunc) << content;
-    EXPECT_THROW(Press(), png::PngError) << content.size() << " bytes";
+    EXPECT_THROW(Press(), png::EPngError) << content.size() << " bytes";
     EXPECT_EQ(Form2->Image3->Picture->Graphic(), first);
     EXPECT_EQ(variable, 1);
   }

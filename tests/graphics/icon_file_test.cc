@@ -69,7 +69,7 @@ TEST(IconFileTest, APictureThatDoesntReadFailsTheWholeFile) {
   Bytes broken = fx::SolidRgbaPng(2, 2, 0x102030FF);
   broken[20] ^= 0xFF;  // the header's checksum no longer matches
   EXPECT_THROW(ReadIconFile(IconFile({fx::SolidRgbaPng(1, 1, 0xFFFFFFFF), broken}, 2)),
-               png::PngError);
+               png::EPngError);
 }
 
 }  // namespace

@@ -585,19 +585,19 @@ TEST_F(PictureTest, FailuresKeepThePictureAndGiveNoNotice) {
   EXPECT_THROW(picture_.LoadFromFile("yellowcar.png"), base::EFOpenError);
   expect_unchanged();
   Write("yellowcar.png", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0});
-  EXPECT_THROW(picture_.LoadFromFile("yellowcar.png"), png::PngError);
+  EXPECT_THROW(picture_.LoadFromFile("yellowcar.png"), png::EPngError);
   expect_unchanged();
   Write("yellowcar.png", cut);
-  EXPECT_THROW(picture_.LoadFromFile("yellowcar.png"), png::PngError);
+  EXPECT_THROW(picture_.LoadFromFile("yellowcar.png"), png::EPngError);
   expect_unchanged();
   Write("yellowcar.png", {});
-  EXPECT_THROW(picture_.LoadFromFile("yellowcar.png"), png::PngError);
+  EXPECT_THROW(picture_.LoadFromFile("yellowcar.png"), png::EPngError);
   expect_unchanged();
 }
 
 TEST_F(PictureTest, FailuresOnAnEmptyPictureLeaveItEmpty) {
   Write("bad.png", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
-  EXPECT_THROW(picture_.LoadFromFile("bad.png"), png::PngError);
+  EXPECT_THROW(picture_.LoadFromFile("bad.png"), png::EPngError);
   EXPECT_TRUE(picture_.Empty());
   EXPECT_EQ(changes_, 0);
 }
@@ -619,8 +619,8 @@ TEST_F(PictureTest, NoFileStaysOpen) {
   ASSERT_GT(before, 0);
 #endif
   for (int i = 0; i < 3; ++i) {
-    EXPECT_THROW(picture_.LoadFromFile("bad.png"), png::PngError);
-    EXPECT_THROW(picture_.LoadFromFile("gif.png"), png::PngError);
+    EXPECT_THROW(picture_.LoadFromFile("bad.png"), png::EPngError);
+    EXPECT_THROW(picture_.LoadFromFile("gif.png"), png::EPngError);
     EXPECT_THROW(picture_.LoadFromFile("missing.png"), base::EFOpenError);
     picture_.LoadFromFile("good.png");
   }
@@ -759,7 +759,7 @@ TEST_F(PictureTest, BadStoredBlocksFailAndChangeNothing) {
     }
   }
   EXPECT_THROW(picture_.LoadFromData(Block("TPngImage", Bytes(png.begin(), png.begin() + 30))),
-               png::PngError);
+               png::EPngError);
   EXPECT_TRUE(picture_.Empty());
   EXPECT_EQ(changes_, 0);
 }

@@ -95,7 +95,7 @@ TEST(PngImageTest, FailedReadKeepsThePreviousPicture) {
   TPngImage image = Read(fx::SolidRgbaPng(3, 2, 0x102030FF));
   const Bytes bad = {'n', 'o', 'p', 'e'};
   base::MemorySource source(bad);
-  EXPECT_THROW(image.LoadFromStream(source), png::PngError);
+  EXPECT_THROW(image.LoadFromStream(source), png::EPngError);
   EXPECT_EQ(image.Width(), 3);
   EXPECT_EQ(image.Height(), 2);
   EXPECT_FALSE(image.Empty());

@@ -224,7 +224,7 @@ TEST(SdlPlatformStartTest, RefusesToRunWhereNobodyCanSeeIt) {
   try {
     SdlPlatform platform;
     FAIL() << "started without a display";
-  } catch (const PlatformError& e) {
+  } catch (const EPlatformError& e) {
     EXPECT_EQ(e.Message(), "Cannot open the display :no such display");
     EXPECT_EQ(e.ClassName(), "EPlatformError");
   }
@@ -655,7 +655,7 @@ TEST(LastResortBoxHelper, DISABLED_ShowsTheBox) {
   ui::Application->SetPlatformFactory(&platform::CreateNativePlatform);
   ui::Application->Initialize();
   ui::ShowLastResortError(*ui::Application,
-                          PlatformError("Cannot create a window: the display refused it"));
+                          EPlatformError("Cannot create a window: the display refused it"));
   std::exit(1);
 }
 

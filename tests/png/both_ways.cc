@@ -16,7 +16,7 @@ Outcome DecodeOneWay(std::span<const std::uint8_t> file, png::Inflating inflatin
     outcome.image =
         png::Decode(source != nullptr ? *source : memory, png::PixelOrder::kBgra, limits);
     outcome.decoded = true;
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     outcome.failure_class = error.ClassName();
     outcome.code = png::ErrorCodeName(error.Code());
     outcome.message = error.Message();

@@ -317,7 +317,7 @@ TEST_P(DecoderFault, RefusedWithItsOwnCode) {
   try {
     DecodeWith(fault.file, fault.limits);
     FAIL() << "decoded a file that must be refused";
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     EXPECT_EQ(png::ErrorCodeName(error.Code()), std::string(png::ErrorCodeName(fault.expected)))
         << error.Message();
     EXPECT_FALSE(error.Message().empty());
@@ -341,7 +341,7 @@ TEST(DecoderFaults, EveryCodeHasItsOwnMessage) {
     if (!codes.insert(fault.expected).second) continue;
     try {
       DecodeWith(fault.file, fault.limits);
-    } catch (const png::PngError& error) {
+    } catch (const png::EPngError& error) {
       EXPECT_TRUE(messages.insert(error.Message()).second) << error.Message();
     }
   }
@@ -358,7 +358,7 @@ TEST(DecoderFaults, FirstFaultWins) {
   try {
     png::Decode(file);
     FAIL();
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::kPaletteLength);
   }
 }
@@ -384,7 +384,7 @@ TEST(DecoderFaults, RowFaultBeforeTheEndOfTheDataWins) {
     try {
       png::Decode(file);
       FAIL();
-    } catch (const png::PngError& error) {
+    } catch (const png::EPngError& error) {
       EXPECT_EQ(error.Code(), ErrorCode::kPaletteIndex) << error.Message();
     }
   }
@@ -399,7 +399,7 @@ TEST(DecoderFaults, TooLargeIsDecidedBeforeAnyData) {
   try {
     png::Decode(file);
     FAIL();
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::kTooLarge);
     EXPECT_NE(error.Message().find("65535 x 65535"), std::string::npos) << error.Message();
   }
@@ -413,7 +413,7 @@ TEST(DecoderFaults, LimitIsExact) {
             40000u);
   png::MemorySource over(file);
   EXPECT_THROW(png::Decode(over, png::PixelOrder::kRgba, {.max_picture_bytes = 39999}),
-               png::PngError);
+               png::EPngError);
 }
 
 TEST(DecoderFaults, TinyFileClaimingAHugePictureFailsOnItsData) {
@@ -431,7 +431,7 @@ TEST(DecoderFaults, TinyFileClaimingAHugePictureFailsOnItsData) {
     try {
       png::Decode(source, png::PixelOrder::kBgra, {.max_picture_bytes = png::kMaxPictureBytes});
       FAIL();
-    } catch (const png::PngError& error) {
+    } catch (const png::EPngError& error) {
       EXPECT_EQ(error.Code(), ErrorCode::kImageDataTooShort) << error.Message();
     }
   }
@@ -464,7 +464,7 @@ TEST(DecoderFaults, HugeAncillaryChunkFailsWithoutReadingItsData) {
     try {
       png::Decode(source, png::PixelOrder::kBgra);
       ADD_FAILURE() << type << ": decoded";
-    } catch (const png::PngError& error) {
+    } catch (const png::EPngError& error) {
       EXPECT_EQ(error.Code(), ErrorCode::kAncillaryChunkSize) << type;
       EXPECT_EQ(error.Message(),
                 std::string("The PNG picture cannot be read: its \"") + type +
@@ -485,7 +485,7 @@ TEST(DecoderFaults, AncillaryChunkBoundIsExact) {
   try {
     png::Decode(Start().Chunk("tEXt", over).ImageData(TwoByTwoRgb()).End().Build());
     FAIL() << "decoded";
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::kAncillaryChunkSize) << error.Message();
   }
 }
@@ -520,7 +520,7 @@ TEST(DecoderFaults, SourceBoundIsExactAndCountsNothingAfterTheEnd) {
   try {
     DecodeWith(file, {.max_source_bytes = size - 1});
     FAIL() << "decoded";
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::kSourceTooLarge);
     EXPECT_EQ(error.Message(), "The PNG picture is too large to read: its data goes on past " +
                                    std::to_string(size - 1) +
@@ -541,7 +541,7 @@ TEST(DecoderFaults, DefaultSourceBoundIsFourTimesThePictureBound) {
   try {
     DecodeWith(file, {.max_picture_bytes = quarter - 1});
     FAIL() << "decoded";
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::kSourceTooLarge) << error.Message();
   }
   // A bound of its own overrides the derived one.
@@ -571,7 +571,7 @@ TEST(DecoderFaults, SourceBoundIsNamedInMebibytes) {
   try {
     DecodeWith(file, {.max_source_bytes = std::uint64_t{2} << 20});
     FAIL() << "decoded";
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::kSourceTooLarge);
     EXPECT_EQ(error.Message(),
               "The PNG picture is too large to read: its data goes on past 2 MiB, the most that "

@@ -20,7 +20,7 @@ using png_builder::PngBuilder;
 using png_builder::RawPicture;
 using png_builder::Scanlines;
 
-// Thrown by the observer to end the work; deliberately no PngError, so that it can't be
+// Thrown by the observer to end the work; deliberately no EPngError, so that it can't be
 // mistaken for a fault of the file.
 struct Stop {
   int at_report = 0;
@@ -123,7 +123,7 @@ TEST(DecoderProgress, ObserverEndsTheWorkAtAnyReport) {
           ADD_FAILURE() << c.name << " " << stop_at << ": decoded to the end";
         } catch (const Stop& stop) {
           EXPECT_EQ(stop.at_report, stop_at) << c.name;
-        } catch (const png::PngError& error) {
+        } catch (const png::EPngError& error) {
           ADD_FAILURE() << c.name << " " << stop_at << ": " << error.Message();
         }
       }

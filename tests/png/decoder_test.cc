@@ -520,7 +520,7 @@ TEST(Decoder, DataPastTheLastRowIsIgnored) {
                                .ChunkWithBadCrc("IDAT", compressed)
                                .End()
                                .Build()),
-               png::PngError);
+               png::EPngError);
 }
 
 // A source that hands out at most `piece` bytes per call and remembers how far it was read.

@@ -212,13 +212,13 @@ class PngSuiteFile : public ::testing::TestWithParam<std::string> {};
 TEST_P(PngSuiteFile, RefusedOrDecodedLikeLibpng) {
   const std::string& name = GetParam();
   if (name[0] == 'x') {
-    EXPECT_THROW(DecodeFile(name), png::PngError);
+    EXPECT_THROW(DecodeFile(name), png::EPngError);
     return;
   }
   png::Image image;
   try {
     image = DecodeFile(name);
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     FAIL() << error.Message();
   }
 #if PNG_TESTS_HAVE_LIBPNG

@@ -116,7 +116,7 @@ std::pair<std::string, std::string> OutcomeOf(png::Source& source) {
     std::snprintf(detail, sizeof(detail), "%ux%u fnv1a64:%016" PRIx64, image.width, image.height,
                   Fnv1a64(image.pixels));
     return {"ok", detail};
-  } catch (const png::PngError& error) {
+  } catch (const png::EPngError& error) {
     return {png::ErrorCodeName(error.Code()), error.Message()};
   }
 }

@@ -97,7 +97,7 @@ TEST_F(ApplicationTest, TitleComesFromTheExecutablesName) {
 // there is no window system to start.
 TEST(ApplicationInitializeTest, MakesThePlatformWithTheMainProgramsFactory) {
   TApplication without_factory;
-  EXPECT_THROW(without_factory.Initialize(), platform::PlatformError);
+  EXPECT_THROW(without_factory.Initialize(), platform::EPlatformError);
   EXPECT_EQ(without_factory.PlatformOrNull(), nullptr);
 
   static int made = 0;

@@ -143,7 +143,7 @@ TEST(FormParserTest, FaultsFailWithTheirLineAndColumn) {
     try {
       Parse(c.text);
       ADD_FAILURE() << c.name << ": no failure";
-    } catch (const FormReadError& e) {
+    } catch (const EFormReadError& e) {
       EXPECT_EQ(e.Line(), c.line) << c.name << ": " << e.Message();
       EXPECT_EQ(e.Column(), c.column) << c.name << ": " << e.Message();
       EXPECT_NE(e.Message().find("(line " + std::to_string(c.line) + ", column "),
@@ -157,7 +157,7 @@ TEST(FormParserTest, ColumnsCountCharactersNotBytes) {
   try {
     Parse("object A: TA\n  Caption = '\xC3\xA4\xC3\xB6' ?\nend\n");
     FAIL() << "no failure";
-  } catch (const FormReadError& e) {
+  } catch (const EFormReadError& e) {
     EXPECT_EQ(e.Line(), 2);
     // "  Caption = 'äö' " is 17 characters; the stray "?" is the 18th.
     EXPECT_EQ(e.Column(), 18);
@@ -167,8 +167,8 @@ TEST(FormParserTest, ColumnsCountCharactersNotBytes) {
 TEST(FormParserTest, DeepNestingIsRefusedRatherThanExhaustingTheStack) {
   std::string text;
   for (int i = 0; i < 10000; ++i) text += "object A: TA\n";
-  EXPECT_THROW(Parse(text), FormReadError);
-  EXPECT_THROW(ValueOf(std::string(10000, '(')), FormReadError);
+  EXPECT_THROW(Parse(text), EFormReadError);
+  EXPECT_THROW(ValueOf(std::string(10000, '(')), EFormReadError);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(FormReaderTest, EachFaultFailsTheWholeLoadWithItsLine) {
     try {
       harness.app->CreateForm(form);
       ADD_FAILURE() << "no failure";
-    } catch (const FormReadError& e) {
+    } catch (const EFormReadError& e) {
       EXPECT_EQ(e.Line(), c.line) << e.Message();
     }
     // All or nothing: no form, no window, no main form, and the reference is empty again.
@@ -199,7 +199,7 @@ TEST_F(FormReaderTest, AFaultLeavesTheFormWithoutControlsAndItsFieldsEmpty) {
   // Everything is fine up to the handler's name.
   EXPECT_THROW(
       reader.Read(Replaced(DashboardDescription(), "OnClick = BitBtn1Click", "OnClick = Nothing")),
-      FormReadError);
+      EFormReadError);
   EXPECT_TRUE(form.Controls().empty());
   EXPECT_EQ(form.Image2, nullptr);
   EXPECT_EQ(form.Image1, nullptr);

@@ -114,7 +114,7 @@ TEST(LastResortTest, TheBoxStaysUntilAnsweredOrTheApplicationIsAskedToEnd) {
     SCOPED_TRACE(way.name);
     AppHarness harness;
     platform::WindowId box_id = 0;
-    ShowAndWatch(harness, platform::PlatformError("The window could not be made"),
+    ShowAndWatch(harness, platform::EPlatformError("The window could not be made"),
                  [&](MessageBox& box) {
                    box_id = box.Window()->Id();
                    // What is no answer leaves it open.
@@ -162,7 +162,7 @@ TEST(LastResortTest, FallsBackToThePlatformsBoxWhenOursCantBeMade) {
 TEST(LastResortTest, WithoutAPlatformOnlyStandardErrorHasIt) {
   TApplication app{std::unique_ptr<platform::Platform>()};
   ::testing::internal::CaptureStderr();
-  ShowLastResortError(app, platform::PlatformError("No display"));
+  ShowLastResortError(app, platform::EPlatformError("No display"));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "EPlatformError: No display\n");
 }
 

@@ -13,7 +13,7 @@ HeadlessPlatform::HeadlessPlatform() = default;
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 std::unique_ptr<Window> HeadlessPlatform::CreateWindow(const WindowOptions& options) {
-  if (!windows_can_be_made_) throw PlatformError("Cannot create a window: refused by the display");
+  if (!windows_can_be_made_) throw EPlatformError("Cannot create a window: refused by the display");
   const WindowId id = next_window_id_++;
   HeadlessWindowState& state = windows_[id];
   state.id = id;

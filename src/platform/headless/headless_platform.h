@@ -129,11 +129,11 @@ class HeadlessPlatform final : public Platform {
   void SetWindowsKeepPixels(bool keep) { windows_keep_pixels_ = keep; }
   bool WindowsKeepPixels() const { return windows_keep_pixels_; }
   // Windows whose inner area holds more pixels than this can't be drawn: their Pixels,
-  // Present and PresentPixels throw PlatformError, as SDL's do when the memory for the
+  // Present and PresentPixels throw EPlatformError, as SDL's do when the memory for the
   // window's pixels can't be had. No limit by default.
   void SetDrawablePixelLimit(std::optional<std::uint64_t> pixels) { pixel_limit_ = pixels; }
   std::optional<std::uint64_t> DrawablePixelLimit() const { return pixel_limit_; }
-  // From now on CreateWindow throws PlatformError, as on a display that refuses windows.
+  // From now on CreateWindow throws EPlatformError, as on a display that refuses windows.
   void SetWindowsCanBeMade(bool can) { windows_can_be_made_ = can; }
   void AdvanceClock(std::uint64_t ms) { now_ms_ += ms; }
 

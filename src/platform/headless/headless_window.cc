@@ -46,7 +46,7 @@ void HeadlessWindow::CheckDrawable() const {
   const HeadlessWindowState& state = platform_.WindowState(id_);
   const std::uint64_t area =
       static_cast<std::uint64_t>(state.width) * static_cast<std::uint64_t>(state.height);
-  if (area > *limit) throw PlatformError("Cannot draw the window: Out of memory");
+  if (area > *limit) throw EPlatformError("Cannot draw the window: Out of memory");
 }
 
 void HeadlessWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch_bytes) {

@@ -33,7 +33,7 @@ class HeadlessWindow final : public Window {
   // The window's own pixels, as a real window's: made anew (all 0, the content lost) after
   // every change of the inner area's size, and captured as a frame by PresentPixels.
   // Nothing when the platform's windows are set to keep no pixels of their own. Pixels,
-  // Present and PresentPixels throw PlatformError while the inner area is larger than
+  // Present and PresentPixels throw EPlatformError while the inner area is larger than
   // the platform's drawable limit.
   std::optional<PixelBuffer> Pixels() override;
   void PresentPixels() override;

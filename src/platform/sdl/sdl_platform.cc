@@ -236,7 +236,7 @@ SdlPlatform::SdlPlatform() {
   const bool explicitly_requested = requested != nullptr && *requested != '\0';
   if (InitVideo(explicitly_requested) != 0) {
     EndX11ErrorHandling();
-    throw PlatformError(SdlError("Cannot open the display"));
+    throw EPlatformError(SdlError("Cannot open the display"));
   }
 #if DASHBOARD_PLATFORM_X11
   // SDL has put its own handler in place meanwhile; ours takes over again.
@@ -248,7 +248,7 @@ SdlPlatform::SdlPlatform() {
   if (IsInvisibleDriver(driver) && !explicitly_requested) {
     SDL_Quit();
     EndX11ErrorHandling();
-    throw PlatformError(NoDisplayMessage());
+    throw EPlatformError(NoDisplayMessage());
   }
   instance_exists = true;
 
@@ -318,7 +318,7 @@ std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
     }
     SDL_Event sdl;
     if (timeout_ms < 0) {
-      if (SDL_WaitEvent(&sdl) == 0) throw PlatformError(SdlError("Cannot wait for events"));
+      if (SDL_WaitEvent(&sdl) == 0) throw EPlatformError(SdlError("Cannot wait for events"));
     } else {
       const std::uint64_t now = SDL_GetTicks64();
       const int remaining = now >= deadline ? 0 : static_cast<int>(deadline - now);
@@ -375,7 +375,7 @@ void SdlPlatform::Beep() {
 
 void SdlPlatform::SetClipboardText(const std::string& utf8) {
   if (SDL_SetClipboardText(utf8.c_str()) != 0) {
-    throw PlatformError(SdlError("Cannot put the text on the clipboard"));
+    throw EPlatformError(SdlError("Cannot put the text on the clipboard"));
   }
 }
 

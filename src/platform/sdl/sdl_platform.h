@@ -29,7 +29,7 @@ class X11Desktop;
 // and takes no more calls to the system.
 class SdlPlatform final : public Platform {
  public:
-  // Throws PlatformError when no display can be opened, including when SDL could only
+  // Throws EPlatformError when no display can be opened, including when SDL could only
   // run without one: an application that nobody can see must not keep running.
   SdlPlatform();
   ~SdlPlatform() override;

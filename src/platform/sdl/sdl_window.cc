@@ -63,12 +63,12 @@ SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
     y = usable.y + std::max((usable.h - height) / 2, 0);
   }
   window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
-  if (window_ == nullptr) throw PlatformError(SdlError("Cannot create a window"));
+  if (window_ == nullptr) throw EPlatformError(SdlError("Cannot create a window"));
   id_ = SDL_GetWindowID(window_);
   if (id_ == 0) {
     const std::string message = SdlError("Cannot create a window");
     SDL_DestroyWindow(window_);
-    throw PlatformError(message);
+    throw EPlatformError(message);
   }
 #if DASHBOARD_PLATFORM_X11
   X11Desktop::SetTitle(window_, options.title);
@@ -144,7 +144,7 @@ void SdlWindow::SetIcon(const std::vector<IconImage>& images) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<std::uint32_t*>(image->pixels.data()), image->width, image->height, 32,
       image->width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) throw PlatformError(SdlError("Cannot set the window's icon"));
+  if (surface == nullptr) throw EPlatformError(SdlError("Cannot set the window's icon"));
   SDL_SetWindowIcon(window_, surface);
   SDL_FreeSurface(surface);
 }
@@ -209,13 +209,13 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
     // SDL has no surface for some visuals (8 bits a pixel, for one); Xlib draws into them.
     if (PutImage(window_, pixels, width, height, pitch_bytes)) return;
 #endif
-    throw PlatformError(SdlError("Cannot draw the window"));
+    throw EPlatformError(SdlError("Cannot draw the window"));
   }
   const int copy_width = std::min(width, surface->w);
   const int copy_height = std::min(height, surface->h);
   if (pixels != nullptr && copy_width > 0 && copy_height > 0) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-      throw PlatformError(SdlError("Cannot draw the window"));
+      throw EPlatformError(SdlError("Cannot draw the window"));
     }
     int result = 0;
     if (IsCanvasLayout(surface->format->format)) {
@@ -232,10 +232,10 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
                             surface->format->format, surface->pixels, surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (result != 0) throw PlatformError(SdlError("Cannot draw the window"));
+    if (result != 0) throw EPlatformError(SdlError("Cannot draw the window"));
   }
   if (SDL_UpdateWindowSurface(window_) != 0) {
-    throw PlatformError(SdlError("Cannot draw the window"));
+    throw EPlatformError(SdlError("Cannot draw the window"));
   }
 }
 
@@ -254,7 +254,7 @@ std::optional<PixelBuffer> SdlWindow::Pixels() {
 void SdlWindow::PresentPixels() {
   if (Gone()) return;
   if (SDL_UpdateWindowSurface(window_) != 0) {
-    throw PlatformError(SdlError("Cannot draw the window"));
+    throw EPlatformError(SdlError("Cannot draw the window"));
   }
 }
 

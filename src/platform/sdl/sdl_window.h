@@ -20,7 +20,7 @@ class SdlPlatform;
 // that no longer exists.
 class SdlWindow final : public Window {
  public:
-  // Creates the window hidden. Throws PlatformError when SDL can't.
+  // Creates the window hidden. Throws EPlatformError when SDL can't.
   SdlWindow(SdlPlatform& platform, const WindowOptions& options);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;

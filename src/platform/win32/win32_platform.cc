@@ -139,7 +139,7 @@ Win32Platform::Win32Platform() {
                  GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
   window_class.lpszClassName = kWindowClassName;
   window_class_ = RegisterClassExW(&window_class);
-  if (window_class_ == 0) throw PlatformError(SystemError("Cannot register the window class"));
+  if (window_class_ == 0) throw EPlatformError(SystemError("Cannot register the window class"));
 
   WNDCLASSEXW helper_class{};
   helper_class.cbSize = sizeof(helper_class);
@@ -149,7 +149,7 @@ Win32Platform::Win32Platform() {
   if (RegisterClassExW(&helper_class) == 0) {
     const std::string message = SystemError("Cannot register the window class");
     UnregisterClassW(kWindowClassName, instance_);
-    throw PlatformError(message);
+    throw EPlatformError(message);
   }
   helper_window_ = CreateWindowExW(0, kHelperClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    instance_, this);
@@ -157,7 +157,7 @@ Win32Platform::Win32Platform() {
     const std::string message = SystemError("Cannot create a window");
     UnregisterClassW(kHelperClassName, instance_);
     UnregisterClassW(kWindowClassName, instance_);
-    throw PlatformError(message);
+    throw EPlatformError(message);
   }
   SetWindowLongPtrW(helper_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   helper_for_console.store(helper_window_);
@@ -309,7 +309,7 @@ std::optional<Event> Win32Platform::WaitEvent(int timeout_ms) {
     // look above left in the queue (messages for other threads' windows, say).
     const DWORD result =
         MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (result == WAIT_FAILED) throw PlatformError(SystemError("Cannot wait for events"));
+    if (result == WAIT_FAILED) throw EPlatformError(SystemError("Cannot wait for events"));
   }
 }
 
@@ -328,17 +328,17 @@ void Win32Platform::SetClipboardText(const std::string& utf8) {
   }
   const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (memory == nullptr) throw PlatformError(SystemError("Cannot put the text on the clipboard"));
+  if (memory == nullptr) throw EPlatformError(SystemError("Cannot put the text on the clipboard"));
   void* target = GlobalLock(memory);
   if (target == nullptr) {
     GlobalFree(memory);
-    throw PlatformError(SystemError("Cannot put the text on the clipboard"));
+    throw EPlatformError(SystemError("Cannot put the text on the clipboard"));
   }
   std::memcpy(target, text.c_str(), bytes);
   GlobalUnlock(memory);
   if (!OpenClipboardWithRetries(helper_window_)) {
     GlobalFree(memory);
-    throw PlatformError(SystemError("Cannot put the text on the clipboard"));
+    throw EPlatformError(SystemError("Cannot put the text on the clipboard"));
   }
   EmptyClipboard();
   const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
@@ -348,7 +348,7 @@ void Win32Platform::SetClipboardText(const std::string& utf8) {
   if (!placed) {
     // Only memory that the clipboard has taken is the clipboard's to free.
     GlobalFree(memory);
-    throw PlatformError(message);
+    throw EPlatformError(message);
   }
 }
 

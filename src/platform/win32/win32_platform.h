@@ -27,7 +27,7 @@ class Win32Window;
 // systems are looked up at run time, so the program still starts on Windows Vista.
 class Win32Platform final : public Platform {
  public:
-  // Throws PlatformError when the window class or the helper window can't be made.
+  // Throws EPlatformError when the window class or the helper window can't be made.
   Win32Platform();
   ~Win32Platform() override;
   Win32Platform(const Win32Platform&) = delete;

@@ -120,7 +120,7 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowOptions& options)
   if (window_ == nullptr) {
     const std::string message = LastError("Cannot create a window");
     platform_.RemoveWindow(id_);
-    throw PlatformError(message);
+    throw EPlatformError(message);
   }
   RECT client{};
   GetClientRect(window_, &client);
@@ -214,7 +214,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         // No failure may leave a window procedure; the icons of the old density serve.
         try {
           MakeIcons();
-        } catch (const PlatformError&) {
+        } catch (const EPlatformError&) {
         }
       }
       return 0;
@@ -489,7 +489,7 @@ void Win32Window::MakeIcons() {
     const std::string message = LastError("Cannot set the window's icon");
     if (new_big != nullptr) DestroyIcon(new_big);
     if (new_small != nullptr) DestroyIcon(new_small);
-    throw PlatformError(message);
+    throw EPlatformError(message);
   }
   // Without images of its own the window shows the class's icon, the executable's.
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(new_big));
@@ -541,14 +541,14 @@ void Win32Window::EnsurePixels() {
   if (dib == nullptr || bits == nullptr) {
     const std::string message = LastError("Cannot make the window's pixels");
     if (dib != nullptr) DeleteObject(dib);
-    throw PlatformError(message);
+    throw EPlatformError(message);
   }
   if (memory_dc_ == nullptr) {
     memory_dc_ = CreateCompatibleDC(nullptr);
     if (memory_dc_ == nullptr) {
       const std::string message = LastError("Cannot make the window's pixels");
       DeleteObject(dib);
-      throw PlatformError(message);
+      throw EPlatformError(message);
     }
   }
   GdiFlush();

@@ -19,7 +19,7 @@ class Win32Platform;
 // held up in the system's), and asks the application only when it has nothing to show.
 class Win32Window final : public Window {
  public:
-  // Creates the window hidden. Throws PlatformError when the system can't.
+  // Creates the window hidden. Throws EPlatformError when the system can't.
   Win32Window(Win32Platform& platform, const WindowOptions& options);
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
