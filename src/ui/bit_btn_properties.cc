@@ -8,12 +8,11 @@
 namespace ui {
 
 ClassRegistry::ClassEntry BitBtnClass() {
-  return {"TBitBtn", [] { return std::make_unique<TBitBtn>(); },
-          ControlProperties(TakesFocus::kYes,
-                            {
-                                StringProperty<TControl>("Caption", &TBitBtn::SetCaption),
-                                EventProperty<TControl>("OnClick", &TBitBtn::SetOnClick),
-                            })};
+  return ControlClass("TBitBtn", [] { return std::make_unique<TBitBtn>(); },
+                      {
+                          StringProperty<TControl>("Caption", &TBitBtn::SetCaption),
+                          EventProperty<TControl>("OnClick", &TBitBtn::SetOnClick),
+                      });
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -19,7 +20,8 @@ std::int32_t Extent(const FormValue& value) { return IntegerValue(value, 0, kMax
 
 }  // namespace
 
-PropertyTable<TControl> ControlProperties(TakesFocus takes_focus, PropertyTable<TControl> own) {
+ClassRegistry::ClassEntry ControlClass(std::string name, ClassRegistry::Factory create,
+                                       PropertyTable<TControl> own) {
   using graphics::Rect;
   PropertyTable<TControl> table = {
       ValueProperty<TControl>("Left",
@@ -43,13 +45,19 @@ PropertyTable<TControl> ControlProperties(TakesFocus takes_focus, PropertyTable<
                                     Rect::FromSize(c.Left(), c.Top(), c.Width(), Extent(v)));
                               }),
   };
-  if (takes_focus == TakesFocus::kYes) {
+  // Whether a class has a place in the tab order is its controls' own answer.
+  if (create()->CanFocus()) {
     table.push_back(IntegerProperty<TControl>("TabOrder", &TControl::SetTabOrder, -1,
                                               std::numeric_limits<std::int32_t>::max()));
   }
   table.insert(table.end(), std::make_move_iterator(own.begin()),
                std::make_move_iterator(own.end()));
-  return table;
+  return {std::move(name), std::move(create), std::move(table)};
+}
+
+Property<TControl> CheckedOnlyProperty(std::string name, void (*check)(const FormValue& value)) {
+  return ValueProperty<TControl>(std::move(name),
+                                 [check](TControl&, const FormValue& value) { check(value); });
 }
 
 }  // namespace ui

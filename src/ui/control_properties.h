@@ -1,19 +1,22 @@
 #pragma once
 
-#include <cstdint>
+#include <string>
 
+#include "ui/class_registry.h"
 #include "ui/control.h"
 #include "ui/property_table.h"
 
 namespace ui {
 
-// Whether a control class can take the keyboard focus, and so has a place in the tab order.
-enum class TakesFocus : std::uint8_t { kNo, kYes };
+// The entry of a control class made by `create`: the properties every control has (Left,
+// Top, Width, Height, each kept within what window systems handle so that no edge
+// overflows when it is computed or scaled), TabOrder where the class's controls can take
+// the focus (CanFocus), then the class's `own`.
+ClassRegistry::ClassEntry ControlClass(std::string name, ClassRegistry::Factory create,
+                                       PropertyTable<TControl> own);
 
-// The table of a control class: the properties every control has (Left, Top, Width,
-// Height, each kept within what window systems handle so that no edge overflows when it
-// is computed or scaled), TabOrder for a class that takes the focus, then the class's
-// `own`.
-PropertyTable<TControl> ControlProperties(TakesFocus takes_focus, PropertyTable<TControl> own);
+// A property that a description may carry but that changes nothing here; its value is
+// still checked by `check`, so that a damaged description is not taken for a good one.
+Property<TControl> CheckedOnlyProperty(std::string name, void (*check)(const FormValue& value));
 
 }  // namespace ui

@@ -86,10 +86,8 @@ class TCustomForm : public TObject, public ControlHost {
   void SetPixelsPerInch(int pixels_per_inch);
   const std::string& FontName() const { return font_name_; }
   int FontHeight() const { return font_height_; }
-  graphics::Color FontColor() const { return font_color_; }
   void SetFontName(std::string name);
   void SetFontHeight(int height);
-  void SetFontColor(graphics::Color color) { font_color_ = color; }
 
   // Showing and closing.
   void Show();
@@ -201,7 +199,6 @@ class TCustomForm : public TObject, public ControlHost {
   int pixels_per_inch_ = 96;
   std::string font_name_ = "Tahoma";
   int font_height_ = -11;
-  graphics::Color font_color_ = graphics::Rgb(0, 0, 0);
   // Made on first use: looking a face up costs time that a form being built needn't pay
   // for every intermediate size.
   mutable std::unique_ptr<graphics::Font> font_;

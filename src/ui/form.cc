@@ -17,9 +17,4 @@ void TForm::ReadDescription(const FormClassInfo& info) {
   CreateWindowHandle();
 }
 
-void TForm::SetPosition(int left, int top) {
-  left_ = left;
-  top_ = top;
-}
-
 }  // namespace ui

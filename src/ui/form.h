@@ -16,15 +16,6 @@ class TForm : public TCustomForm {
   // density and makes its window, hidden. All or nothing: a fault throws EFormReadError
   // with its line and the form gains no control.
   void ReadDescription(const FormClassInfo& info);
-
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  // Kept for the description's sake: the desktop places new windows itself.
-  void SetPosition(int left, int top);
-
- private:
-  int left_ = 0;
-  int top_ = 0;
 };
 
 }  // namespace ui

@@ -41,7 +41,8 @@ PropertyTable<TForm> MakeFormProperties() {
                   [](const FormValue& v) {
                     if (v.kind != FormValue::Kind::kIdentifier) IntegerValue(v, 0, 255);
                   }),
-      ColorProperty<TForm>("Font.Color", &TForm::SetFontColor),
+      // Our controls draw their text in the theme's colours.
+      CheckedOnly("Font.Color", [](const FormValue& v) { ColorValue(v); }),
       IntegerProperty<TForm>("Font.Height", &TForm::SetFontHeight, -1000, 1000),
       ValueProperty<TForm>("Font.Name",
                            [](TForm& form, const FormValue& v) {
@@ -56,12 +57,9 @@ PropertyTable<TForm> MakeFormProperties() {
                     // would be false.
                     if (!v.elements.empty()) Fail(v, "Font styles are not supported");
                   }),
-      ValueProperty<TForm>(
-          "Left",
-          [](TForm& form, const FormValue& v) { form.SetPosition(IntegerValue(v), form.Top()); }),
-      ValueProperty<TForm>(
-          "Top",
-          [](TForm& form, const FormValue& v) { form.SetPosition(form.Left(), IntegerValue(v)); }),
+      // The desktop places new windows itself.
+      CheckedOnly("Left", [](const FormValue& v) { IntegerValue(v); }),
+      CheckedOnly("Top", [](const FormValue& v) { IntegerValue(v); }),
       IntegerProperty<TForm>("PixelsPerInch", &TForm::SetPixelsPerInch, 1, 10000),
       // The font's height when the description was made; nothing depends on it now.
       CheckedOnly("TextHeight", [](const FormValue& v) { IntegerValue(v, 0, 10000); }),

@@ -19,7 +19,6 @@ void TImage::SetOption(bool& option, bool value) {
 void TImage::SetStretch(bool stretch) { SetOption(stretch_, stretch); }
 void TImage::SetProportional(bool proportional) { SetOption(proportional_, proportional); }
 void TImage::SetCenter(bool center) { SetOption(center_, center); }
-void TImage::SetTransparent(bool transparent) { SetOption(transparent_, transparent); }
 
 void TImage::SetAutoSize(bool auto_size) {
   auto_size_ = auto_size;

@@ -19,8 +19,7 @@ class TImage : public TControl {
 
   // Stretch: the picture fills the box exactly. Proportional: it is scaled to fit the
   // box keeping its shape (grown only with Stretch). Center: a picture that doesn't fill
-  // the box stands in its middle rather than at its top left corner. Transparent: kept
-  // for pictures without transparency of their own; ours carry it. AutoSize: the box
+  // the box stands in its middle rather than at its top left corner. AutoSize: the box
   // takes the picture's size whenever the picture changes.
   bool Stretch() const { return stretch_; }
   void SetStretch(bool stretch);
@@ -28,8 +27,6 @@ class TImage : public TControl {
   void SetProportional(bool proportional);
   bool Center() const { return center_; }
   void SetCenter(bool center);
-  bool Transparent() const { return transparent_; }
-  void SetTransparent(bool transparent);
   bool AutoSize() const { return auto_size_; }
   void SetAutoSize(bool auto_size);
 
@@ -47,7 +44,6 @@ class TImage : public TControl {
   bool stretch_ = false;
   bool proportional_ = false;
   bool center_ = false;
-  bool transparent_ = false;
   bool auto_size_ = false;
   bool painting_ = false;
 };

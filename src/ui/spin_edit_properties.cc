@@ -8,16 +8,14 @@
 namespace ui {
 
 ClassRegistry::ClassEntry SpinEditClass() {
-  return {"TSpinEdit", [] { return std::make_unique<TSpinEdit>(); },
-          ControlProperties(
-              TakesFocus::kYes,
-              {
-                  IntegerProperty<TControl>("MaxValue", &TSpinEdit::SetMaxValue),
-                  IntegerProperty<TControl>("MinValue", &TSpinEdit::SetMinValue),
-                  IntegerProperty<TControl>("Value", &TSpinEdit::SetValue),
-                  IntegerProperty<TControl>("Increment", &TSpinEdit::SetIncrement),
-                  BooleanProperty<TControl>("EditorEnabled", &TSpinEdit::SetEditorEnabled),
-              })};
+  return ControlClass("TSpinEdit", [] { return std::make_unique<TSpinEdit>(); },
+                      {
+                          IntegerProperty<TControl>("MaxValue", &TSpinEdit::SetMaxValue),
+                          IntegerProperty<TControl>("MinValue", &TSpinEdit::SetMinValue),
+                          IntegerProperty<TControl>("Value", &TSpinEdit::SetValue),
+                          IntegerProperty<TControl>("Increment", &TSpinEdit::SetIncrement),
+                          BooleanProperty<TControl>("EditorEnabled", &TSpinEdit::SetEditorEnabled),
+                      });
 }
 
 }  // namespace ui
