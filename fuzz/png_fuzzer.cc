@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the PNG reader. Any outcome but a decoded picture, a EPngError or
+// Feeds arbitrary bytes to the PNG reader. Any outcome but a decoded picture, an EPngError or
 // the end asked for by a progress observer (a crash, a sanitizer report, a leak, another
 // exception, a hang) is a finding.
 

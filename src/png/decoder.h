@@ -149,7 +149,7 @@ bool CanInflateAtOnce();
 // Reads one whole PNG stream from `source`, up to its IEND chunk and no further.
 // Returns the picture whole or throws EPngError, leaving nothing behind. Reports its progress
 // through base::ReportProgress (once per read from the source and every 256 KiB of decoded
-// pixels); whatever the observer throws unwinds the decoding like a EPngError would.
+// pixels); whatever the observer throws unwinds the decoding like an EPngError would.
 Image Decode(Source& source, PixelOrder order = PixelOrder::kBgra);
 Image Decode(std::span<const std::uint8_t> data, PixelOrder order = PixelOrder::kBgra);
 Image Decode(Source& source, PixelOrder order, const DecodeLimits& limits);
