@@ -242,6 +242,63 @@ TEST(SdlPlatformStartTest, RunsWithoutADisplayOnlyWhenAskedTo) {
   EXPECT_EQ(platform.PixelsPerInch(0), 96);
 }
 
+int TestsOwnXErrorHandler(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+int TestsOwnXIOErrorHandler(Display* /*display*/) { return 0; }
+
+// Another video driver than x11 on a machine with an X display: the X11 desktop neither
+// prepares nor serves, so the process's X error handlers stay the ones they were, and the
+// display's density setting is not read.
+TEST(SdlPlatformStartTest, OtherDriversLeaveTheXDisplayAlone) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display";
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const std::string resources =
+      PropertyText(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING);
+  const std::string dense = "Xft.dpi:\t144\n";
+  XChangeProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(dense.data()),
+                  static_cast<int>(dense.size()));
+  XSync(x, False);
+  const XErrorHandler before = XSetErrorHandler(&TestsOwnXErrorHandler);
+  const XIOErrorHandler io_before = XSetIOErrorHandler(&TestsOwnXIOErrorHandler);
+  for (const char* driver : {"offscreen", "dummy"}) {
+    SCOPED_TRACE(driver);
+    ScopedEnv requested("SDL_VIDEODRIVER", driver);
+    {
+      SdlPlatform platform;
+      EXPECT_STREQ(SDL_GetCurrentVideoDriver(), driver);
+      WindowOptions options;
+      options.title = "offscreen";
+      options.width = 8;
+      options.height = 8;
+      auto window = platform.CreateWindow(options);
+      window->SetTitle("renamed");
+      window->SetIcon({IconImage{1, 1, {0xFF0000FF}}});
+      window->Show();
+      const std::vector<std::uint32_t> canvas(64, 0xFFF0F0F0);
+      window->Present(canvas.data(), 8, 8, 8 * 4);
+      platform.Beep();
+      EXPECT_EQ(platform.PixelsPerInch(window->Id()), 96);
+      platform.WaitEvent(0);
+      const XErrorHandler during = XSetErrorHandler(&TestsOwnXErrorHandler);
+      EXPECT_EQ(during, &TestsOwnXErrorHandler) << "the X error handler was taken over";
+    }
+    EXPECT_EQ(XSetErrorHandler(&TestsOwnXErrorHandler), &TestsOwnXErrorHandler);
+    EXPECT_EQ(XSetIOErrorHandler(&TestsOwnXIOErrorHandler), &TestsOwnXIOErrorHandler)
+        << "the handler of a lost display was taken over";
+  }
+  XSetErrorHandler(before);
+  XSetIOErrorHandler(io_before);
+  if (resources.empty()) {
+    XDeleteProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER);
+  } else {
+    XChangeProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+  }
+  XCloseDisplay(x);
+}
+
 TEST_F(SdlPlatformTest, PresentsTheCanvasPixelForPixel) {
   constexpr int kWidth = 64;
   constexpr int kHeight = 48;

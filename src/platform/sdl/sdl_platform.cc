@@ -17,30 +17,13 @@
 #include "platform/native_platform.h"
 #include "platform/sdl/sdl_event_translation.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/sdl/x11/xft_dpi.h"
-#if DASHBOARD_PLATFORM_X11
-#include "platform/sdl/x11/x11_desktop.h"
-#include "platform/sdl/x11/x11_visual.h"
-#endif
 
 namespace platform {
-
-#if !DASHBOARD_PLATFORM_X11
-// Built without X11 there is no desktop to ask; the member that would hold it stays null.
-class X11Desktop {};
-#endif
-
 namespace {
 
 bool instance_exists = false;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
-
-void EndX11ErrorHandling() {
-#if DASHBOARD_PLATFORM_X11
-  X11Desktop::EndErrorHandling();
-#endif
-}
 
 bool IsInvisibleDriver(const char* driver) {
   return driver != nullptr &&
@@ -228,26 +211,22 @@ SdlPlatform::SdlPlatform() {
   // from this environment variable alone (there is no hint for it), and otherwise from the
   // executable's name; a value the user has set is left alone.
   setenv("SDL_VIDEO_X11_WMCLASS", build_info::kAppId, /*overwrite=*/0);
-#if DASHBOARD_PLATFORM_X11
-  PreferDrawableVisual();
-  X11Desktop::HandleErrors();
-#endif
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   const bool explicitly_requested = requested != nullptr && *requested != '\0';
+  // Some desktops prepare before SDL opens the display; which one serves is known only
+  // once SDL has chosen its driver.
+  desktop_ = PrepareDesktop(explicitly_requested ? requested : "");
   if (InitVideo(explicitly_requested) != 0) {
-    EndX11ErrorHandling();
+    desktop_.reset();
     throw EPlatformError(SdlError("Cannot open the display"));
   }
-#if DASHBOARD_PLATFORM_X11
-  // SDL has put its own handler in place meanwhile; ours takes over again.
-  X11Desktop::HandleErrors();
-#endif
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!desktop_->Start(driver != nullptr ? driver : "")) desktop_ = std::make_unique<NullDesktop>();
   // Without a display SDL falls back to drivers that draw nowhere. Those are for tests
   // that ask for them by name.
-  const char* driver = SDL_GetCurrentVideoDriver();
   if (IsInvisibleDriver(driver) && !explicitly_requested) {
     SDL_Quit();
-    EndX11ErrorHandling();
+    desktop_.reset();
     throw EPlatformError(NoDisplayMessage());
   }
   instance_exists = true;
@@ -257,20 +236,15 @@ SdlPlatform::SdlPlatform() {
     SDL_EventState(type, SDL_DISABLE);
   }
 
-#if DASHBOARD_PLATFORM_X11
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    x11_ = X11Desktop::Open();
-  }
-  if (x11_ != nullptr) {
-    // SDL 2 has no event for a change of the desktop's density. The X server reports a
-    // new resource database as a property change of the root window, which SDL passes on
-    // as a system event; the filter keeps those and drops the flood of other ones before
-    // they are queued.
+  if (desktop_->UsesSystemEvents()) {
+    // SDL 2 has no event for a change of the desktop's density. A desktop may report its
+    // news as system events (the X server reports a new resource database as a property
+    // change of the root window); the filter keeps those and drops the flood of other
+    // ones before they are queued.
     SDL_SetEventFilter(&SdlPlatform::FilterEvent, this);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    last_pixels_per_inch_ = x11_->PixelsPerInch();
+    last_pixels_per_inch_ = desktop_->PixelsPerInch();
   }
-#endif
   InstallSignalHandlers();
 }
 
@@ -284,21 +258,17 @@ SdlPlatform::~SdlPlatform() {
   if (busy_cursor_ != nullptr) SDL_FreeCursor(busy_cursor_);
   busy_cursor_ = nullptr;
   SDL_SetEventFilter(nullptr, nullptr);
-  x11_.reset();
   SDL_Quit();
-  EndX11ErrorHandling();
+  // After SDL: the desktop's last act may be to put back what it took over from SDL.
+  desktop_.reset();
   instance_exists = false;
 }
 
-int SdlPlatform::FilterEvent(void* /*self*/, SDL_Event* event) {
+int SdlPlatform::FilterEvent(void* self, SDL_Event* event) {
   if (event->type != SDL_SYSWMEVENT) return 1;
-#if DASHBOARD_PLATFORM_X11
   // A window destroyed by another program is noted as soon as SDL reads the news, even
   // while long work only peeks at the queue; its event wakes the wait.
-  return X11Desktop::IsResourceChange(*event) || X11Desktop::NoteDestroyNotify(*event) ? 1 : 0;
-#else
-  return 0;
-#endif
+  return static_cast<SdlPlatform*>(self)->desktop_->KeepSystemEvent(*event) ? 1 : 0;
 }
 
 std::unique_ptr<Window> SdlPlatform::CreateWindow(const WindowOptions& options) {
@@ -335,12 +305,11 @@ std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
 
 std::optional<Event> SdlPlatform::Translate(const SDL_Event& sdl) {
   if (sdl.type == SDL_SYSWMEVENT) {
-    // Only destroyed windows and changes of the resource database pass the filter; most
-    // changes of the database touch other settings and leave the density as it was.
-#if DASHBOARD_PLATFORM_X11
+    // Only destroyed windows and changes of the desktop's settings pass the filter; most
+    // changes of the settings leave the density as it was.
     QueueGoneWindows();
-    if (x11_ != nullptr && X11Desktop::IsResourceChange(sdl)) {
-      const int pixels_per_inch = x11_->PixelsPerInch();
+    if (desktop_->IsSettingsChange(sdl)) {
+      const int pixels_per_inch = desktop_->PixelsPerInch();
       if (pixels_per_inch != last_pixels_per_inch_) {
         last_pixels_per_inch_ = pixels_per_inch;
         for (const OwnWindow& window : windows_) {
@@ -351,7 +320,6 @@ std::optional<Event> SdlPlatform::Translate(const SDL_Event& sdl) {
         }
       }
     }
-#endif
     if (pending_.empty()) return std::nullopt;
     Event event = std::move(pending_.front());
     pending_.pop_front();
@@ -366,12 +334,7 @@ std::optional<Event> SdlPlatform::Translate(const SDL_Event& sdl) {
 
 std::uint64_t SdlPlatform::NowMs() { return SDL_GetTicks64(); }
 
-void SdlPlatform::Beep() {
-#if DASHBOARD_PLATFORM_X11
-  // Other desktops give SDL 2 programs no alert sound to ring; there it stays silent.
-  if (x11_ != nullptr) x11_->Bell();
-#endif
-}
+void SdlPlatform::Beep() { desktop_->Bell(); }
 
 void SdlPlatform::SetClipboardText(const std::string& utf8) {
   if (SDL_SetClipboardText(utf8.c_str()) != 0) {
@@ -390,11 +353,8 @@ std::string SdlPlatform::GetClipboardText() {
 }
 
 int SdlPlatform::PixelsPerInch(WindowId /*window*/) {
-#if DASHBOARD_PLATFORM_X11
-  // X11 has one density for the whole desktop.
-  if (x11_ != nullptr) return x11_->PixelsPerInch();
-#endif
-  return kDefaultPixelsPerInch;
+  // The desktops SDL 2 lets us ask have one density for the whole desktop.
+  return desktop_->PixelsPerInch();
 }
 
 std::optional<ScreenRect> SdlPlatform::WorkArea(WindowId window) {
@@ -438,14 +398,7 @@ void SdlPlatform::ShowFatalMessage(const std::string& title, const std::string& 
 void SdlPlatform::AddWindow(WindowId id, SDL_Window* window) {
   OwnWindow own;
   own.id = id;
-#if DASHBOARD_PLATFORM_X11
-  own.x_window = X11Desktop::NoteOwnWindow(window);
-  if (x11_ != nullptr && !watching_resources_) {
-    watching_resources_ = X11Desktop::WatchRootProperties(window);
-  }
-#else
-  (void)window;
-#endif
+  own.desktop_window = desktop_->AddWindow(window);
   windows_.push_back(own);
 }
 
@@ -508,22 +461,17 @@ bool SdlPlatform::EndRequested(WindowId main_window) {
 }
 
 bool SdlPlatform::WindowGone(WindowId id) const {
-#if DASHBOARD_PLATFORM_X11
   for (const OwnWindow& window : windows_) {
-    if (window.id == id) return window.x_window != 0 && X11Desktop::IsGone(window.x_window);
+    if (window.id == id)
+      return window.desktop_window != 0 && desktop_->IsGone(window.desktop_window);
   }
-#else
-  (void)id;
-#endif
   return false;
 }
 
 void SdlPlatform::QueueGoneWindows() {
-#if DASHBOARD_PLATFORM_X11
-  while (const unsigned long x_window = X11Desktop::TakeNewlyGone()) {
-    const auto own = std::find_if(windows_.begin(), windows_.end(), [x_window](const OwnWindow& w) {
-      return w.x_window == x_window;
-    });
+  while (const DesktopWindow gone = desktop_->TakeNewlyGone()) {
+    const auto own = std::find_if(windows_.begin(), windows_.end(),
+                                  [gone](const OwnWindow& w) { return w.desktop_window == gone; });
     if (own == windows_.end()) continue;
     // SDL keeps the title itself: asking for it is no request to the dead window.
     const char* title = "";
@@ -536,7 +484,6 @@ void SdlPlatform::QueueGoneWindows() {
     event.window = own->id;
     pending_.push_back(event);
   }
-#endif
 }
 
 std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<SdlPlatform>(); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/desktop.h"
 
 union SDL_Event;
 struct SDL_Cursor;
@@ -15,18 +16,20 @@ struct SDL_Window;
 
 namespace platform {
 
-class X11Desktop;
-
 // The platform on SDL2, for X11 and Wayland. One may exist at a time; its windows must
 // be destroyed before it.
 //
 // Its waits block in SDL until an event arrives: nothing polls. SIGTERM, SIGINT and SIGHUP
 // arrive as kQuit (SIGINT even when the shell started the program with it ignored, SIGHUP
 // unless it was ignored on purpose). While SDL's own box (ShowFatalMessage) is open they
-// end the process by their default action, box and all. On X11 the loss of the display
-// ends the process with exit code 0, and no X protocol error ends it: a window that
-// another program destroys is reported as kDestroyed, with one line on standard error,
-// and takes no more calls to the system.
+// end the process by their default action, box and all.
+//
+// What the desktop adds to SDL comes from the Desktop that serves SDL's video driver,
+// chosen when SDL has started it. On X11 the loss of the display ends the process with
+// exit code 0, and no X protocol error ends it: a window that another program destroys is
+// reported as kDestroyed, with one line on standard error, and takes no more calls to the
+// system. Under other drivers (Wayland, or the offscreen and dummy ones that tests ask
+// for) SDL's own behaviour stays.
 class SdlPlatform final : public Platform {
  public:
   // Throws EPlatformError when no display can be opened, including when SDL could only
@@ -55,6 +58,7 @@ class SdlPlatform final : public Platform {
   void SetCursorShape(Cursor cursor);
   // Whether another program destroyed the window; such a window is only let go.
   bool WindowGone(WindowId id) const;
+  Desktop& desktop() { return *desktop_; }
 
  private:
   static int FilterEvent(void* self, SDL_Event* event);
@@ -67,11 +71,10 @@ class SdlPlatform final : public Platform {
 
   struct OwnWindow {
     WindowId id = 0;
-    unsigned long x_window = 0;  // 0 when not on X11
+    DesktopWindow desktop_window = 0;
   };
 
-  std::unique_ptr<X11Desktop> x11_;  // null on other video drivers
-  bool watching_resources_ = false;
+  std::unique_ptr<Desktop> desktop_;
   int last_pixels_per_inch_ = 0;
   std::vector<OwnWindow> windows_;
   std::deque<Event> pending_;

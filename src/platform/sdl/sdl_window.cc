@@ -7,10 +7,6 @@
 
 #include "platform/sdl/sdl_platform.h"
 #include "platform/window_icon.h"
-#if DASHBOARD_PLATFORM_X11
-#include "platform/sdl/x11/x11_desktop.h"
-#include "platform/sdl/x11/x11_visual.h"
-#endif
 
 namespace platform {
 namespace {
@@ -70,9 +66,7 @@ SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
     SDL_DestroyWindow(window_);
     throw EPlatformError(message);
   }
-#if DASHBOARD_PLATFORM_X11
-  X11Desktop::SetTitle(window_, options.title);
-#endif
+  platform_.desktop().SetTitle(window_, options.title);
   if (owner_.has_value()) {
     SDL_Window* owner = SDL_GetWindowFromID(*owner_);
     if (owner != nullptr) {
@@ -87,12 +81,8 @@ SdlWindow::SdlWindow(SdlPlatform& platform, const WindowOptions& options)
 }
 
 SdlWindow::~SdlWindow() {
-#if DASHBOARD_PLATFORM_X11
-  if (Gone() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) {
-    X11Desktop::AnswerUnmapWait(window_);
-  }
-  X11Desktop::NoteDestroyed(window_);
-#endif
+  platform_.desktop().RemoveWindow(window_,
+                                   Gone() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0);
   platform_.RemoveWindow(id_);
   SDL_DestroyWindow(window_);
 }
@@ -127,17 +117,14 @@ void SdlWindow::Raise() {
 void SdlWindow::SetTitle(const std::string& title) {
   if (Gone()) return;
   SDL_SetWindowTitle(window_, title.c_str());
-#if DASHBOARD_PLATFORM_X11
-  // SDL's way may set nothing when the process is short of descriptors; this way can't.
-  X11Desktop::SetTitle(window_, title);
-#endif
+  // SDL's way may set nothing when the process is short of descriptors; the desktop's
+  // can't.
+  platform_.desktop().SetTitle(window_, title);
 }
 
 void SdlWindow::SetIcon(const std::vector<IconImage>& images) {
   if (Gone()) return;
-#if DASHBOARD_PLATFORM_X11
-  if (X11Desktop::SetIcons(window_, images)) return;
-#endif
+  if (platform_.desktop().SetIcons(window_, images)) return;
   const IconImage* image = ChooseIcon(images, kSingleIconSize);
   if (image == nullptr) return;
   // SDL copies the pixels; the surface only borrows them for the call.
@@ -156,13 +143,11 @@ void SdlWindow::SetClientSize(int width, int height) {
 }
 
 void SdlWindow::MarkWindowKind() {
-#if DASHBOARD_PLATFORM_X11
   if (owner_.has_value()) {
-    X11Desktop::MarkAsDialog(window_, SDL_GetWindowFromID(*owner_));
+    platform_.desktop().MarkAsDialog(window_, SDL_GetWindowFromID(*owner_));
   } else {
-    X11Desktop::MarkAsMainWindow(window_);
+    platform_.desktop().MarkAsMainWindow(window_);
   }
-#endif
 }
 
 void SdlWindow::KeepInWorkArea() {
@@ -205,10 +190,11 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
   // The surface is made anew after each change of size; SDL hands out the current one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
-#if DASHBOARD_PLATFORM_X11
-    // SDL has no surface for some visuals (8 bits a pixel, for one); Xlib draws into them.
-    if (PutImage(window_, pixels, width, height, pitch_bytes)) return;
-#endif
+    // SDL has no surface for some visuals (8 bits a pixel, for one); the desktop may
+    // draw into them itself.
+    if (platform_.desktop().DrawWithoutSurface(window_, pixels, width, height, pitch_bytes)) {
+      return;
+    }
     throw EPlatformError(SdlError("Cannot draw the window"));
   }
   const int copy_width = std::min(width, surface->w);

@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/utf8.h"
+#include "platform/sdl/x11/x11_visual.h"
 #include "platform/sdl/x11/x11_window_ledger.h"
 #include "platform/sdl/x11/xft_dpi.h"
 #include "platform/window_icon.h"
@@ -128,16 +131,47 @@ bool HasAtom(Display* display, ::Window window, Atom property, Atom atom) {
   return found;
 }
 
-}  // namespace
-
-std::unique_ptr<X11Desktop> X11Desktop::Open() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return nullptr;
-  XSetIOErrorHandler(&ExitOnLostDisplay);
-  return std::unique_ptr<X11Desktop>(new X11Desktop(display));
+// Makes SDL's connection `display` report changes of the root window's properties.
+bool WatchRootProperties(Display* display) {
+  const ::Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, root, &attributes) == 0) return false;
+  // A selection replaces the connection's earlier one on that window, which SDL may have
+  // made, so ours is added to it.
+  XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
+  XFlush(display);
+  return true;
 }
 
-X11Desktop::~X11Desktop() { XCloseDisplay(display_); }
+}  // namespace
+
+std::unique_ptr<Desktop> PrepareDesktop(std::string_view requested_driver) {
+  // SDL's X11 driver opens the display that DISPLAY names; without one it can't start.
+  const char* display = std::getenv("DISPLAY");
+  if (!MayStartDriver(requested_driver, "x11") || display == nullptr || *display == '\0') {
+    return std::make_unique<NullDesktop>();
+  }
+  return std::make_unique<X11Desktop>();
+}
+
+X11Desktop::X11Desktop() {
+  PreferDrawableVisual();
+  HandleErrors();
+}
+
+X11Desktop::~X11Desktop() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  EndErrorHandling();
+}
+
+bool X11Desktop::Start(std::string_view driver) {
+  if (driver != "x11") return false;
+  // SDL has put its own handler in place meanwhile; ours takes over again.
+  HandleErrors();
+  display_ = XOpenDisplay(nullptr);
+  if (display_ != nullptr) XSetIOErrorHandler(&ExitOnLostDisplay);
+  return true;
+}
 
 void X11Desktop::HandleErrors() {
   // The loss of a connection ends the process in our way also when no connection of our
@@ -158,19 +192,33 @@ void X11Desktop::EndErrorHandling() {
   ledger.Clear();
 }
 
-unsigned long X11Desktop::NoteOwnWindow(SDL_Window* window) {
+DesktopWindow X11Desktop::AddWindow(SDL_Window* window) {
   X11Handles x11;
   if (!GetX11Handles(window, x11)) return 0;
   ledger.AddOwn(x11.window);
+  if (display_ != nullptr && !watching_resources_) {
+    watching_resources_ = WatchRootProperties(x11.display);
+  }
   return x11.window;
 }
 
-void X11Desktop::NoteDestroyed(SDL_Window* window) {
+void X11Desktop::RemoveWindow(SDL_Window* window, bool gone_while_shown) {
   X11Handles x11;
-  if (GetX11Handles(window, x11)) ledger.Release(x11.window);
+  if (!GetX11Handles(window, x11)) return;
+  if (gone_while_shown) {
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = x11.display;
+    unmapped.xunmap.event = x11.window;
+    unmapped.xunmap.window = x11.window;
+    // Puts the event into the connection's queue without a request to the server.
+    XPutBackEvent(x11.display, &unmapped);
+  }
+  ledger.Release(x11.window);
 }
 
-bool X11Desktop::NoteDestroyNotify(const SDL_Event& event) {
+bool X11Desktop::KeepSystemEvent(const SDL_Event& event) {
+  if (IsSettingsChange(event)) return true;
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
       event.syswm.msg->subsystem != SDL_SYSWM_X11) {
     return false;
@@ -179,23 +227,12 @@ bool X11Desktop::NoteDestroyNotify(const SDL_Event& event) {
   return x_event.type == DestroyNotify && ledger.NoteDestroyNotify(x_event.xdestroywindow.window);
 }
 
-bool X11Desktop::IsGone(unsigned long x_window) { return ledger.IsGone(x_window); }
+bool X11Desktop::IsGone(DesktopWindow window) const { return ledger.IsGone(window); }
 
-unsigned long X11Desktop::TakeNewlyGone() { return ledger.TakeNewlyGone(); }
+DesktopWindow X11Desktop::TakeNewlyGone() { return ledger.TakeNewlyGone(); }
 
-void X11Desktop::AnswerUnmapWait(SDL_Window* window) {
-  X11Handles x11;
-  if (!GetX11Handles(window, x11)) return;
-  XEvent unmapped{};
-  unmapped.xunmap.type = UnmapNotify;
-  unmapped.xunmap.display = x11.display;
-  unmapped.xunmap.event = x11.window;
-  unmapped.xunmap.window = x11.window;
-  // Puts the event into the connection's queue without a request to the server.
-  XPutBackEvent(x11.display, &unmapped);
-}
-
-int X11Desktop::PixelsPerInch() const {
+int X11Desktop::PixelsPerInch() {
+  if (display_ == nullptr) return kDefaultPixelsPerInch;
   Atom type = None;
   int format = 0;
   unsigned long items = 0;
@@ -212,25 +249,15 @@ int X11Desktop::PixelsPerInch() const {
   return ppi;
 }
 
-void X11Desktop::Bell() const {
+void X11Desktop::Bell() {
+  // Other desktops give SDL 2 programs no alert sound to ring; without a connection of our
+  // own this one stays silent too.
+  if (display_ == nullptr) return;
   if (!XkbBell(display_, None, 0, None)) XBell(display_, 0);
   XFlush(display_);
 }
 
-bool X11Desktop::WatchRootProperties(SDL_Window* window) {
-  X11Handles x11;
-  if (!GetX11Handles(window, x11)) return false;
-  const ::Window root = DefaultRootWindow(x11.display);
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(x11.display, root, &attributes) == 0) return false;
-  // A selection replaces the connection's earlier one on that window, which SDL may have
-  // made, so ours is added to it.
-  XSelectInput(x11.display, root, attributes.your_event_mask | PropertyChangeMask);
-  XFlush(x11.display);
-  return true;
-}
-
-bool X11Desktop::IsResourceChange(const SDL_Event& event) {
+bool X11Desktop::IsSettingsChange(const SDL_Event& event) const {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
       event.syswm.msg->subsystem != SDL_SYSWM_X11) {
     return false;
@@ -240,19 +267,18 @@ bool X11Desktop::IsResourceChange(const SDL_Event& event) {
          x_event.xproperty.window == DefaultRootWindow(x_event.xproperty.display);
 }
 
-bool X11Desktop::MarkAsMainWindow(SDL_Window* window) {
+void X11Desktop::MarkAsMainWindow(SDL_Window* window) {
   X11Handles x11;
-  if (!GetX11Handles(window, x11)) return false;
+  if (!GetX11Handles(window, x11)) return;
   RemovePositionHint(x11.display, x11.window);
   XDeleteProperty(x11.display, x11.window, XA_WM_TRANSIENT_FOR);
   SetGroupLeader(x11.display, x11.window, x11.window);
   XFlush(x11.display);
-  return true;
 }
 
-bool X11Desktop::MarkAsDialog(SDL_Window* window, SDL_Window* owner) {
+void X11Desktop::MarkAsDialog(SDL_Window* window, SDL_Window* owner) {
   X11Handles x11;
-  if (!GetX11Handles(window, x11)) return false;
+  if (!GetX11Handles(window, x11)) return;
   const Atom window_type = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE", False);
   const Atom dialog = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   XChangeProperty(x11.display, x11.window, window_type, XA_ATOM, 32, PropModeReplace,
@@ -291,7 +317,6 @@ bool X11Desktop::MarkAsDialog(SDL_Window* window, SDL_Window* owner) {
     SetGroupLeader(x11.display, x11.window, owner_x11.window);
   }
   XFlush(x11.display);
-  return true;
 }
 
 bool X11Desktop::SetIcons(SDL_Window* window, const std::vector<IconImage>& images) {
@@ -310,9 +335,9 @@ bool X11Desktop::SetIcons(SDL_Window* window, const std::vector<IconImage>& imag
   return true;
 }
 
-bool X11Desktop::SetTitle(SDL_Window* window, const std::string& title) {
+void X11Desktop::SetTitle(SDL_Window* window, const std::string& title) {
   X11Handles x11;
-  if (!GetX11Handles(window, x11)) return false;
+  if (!GetX11Handles(window, x11)) return;
   const Atom utf8_string = XInternAtom(x11.display, "UTF8_STRING", False);
   std::string latin1;
   bool fits = true;
@@ -338,7 +363,11 @@ bool X11Desktop::SetTitle(SDL_Window* window, const std::string& title) {
     set(XA_WM_NAME, XInternAtom(x11.display, "COMPOUND_TEXT", False), compound_text);
   }
   XFlush(x11.display);
-  return true;
+}
+
+bool X11Desktop::DrawWithoutSurface(SDL_Window* window, const std::uint32_t* pixels, int width,
+                                    int height, int pitch_bytes) {
+  return PutImage(window, pixels, width, height, pitch_bytes);
 }
 
 }  // namespace platform

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "platform/sdl/desktop.h"
+
 namespace platform {
 
-// The density assumed when the desktop sets none.
-inline constexpr int kDefaultPixelsPerInch = 96;
 // Densities outside this range are taken as its nearest end, so that a mistyped setting
 // gives a usable window rather than one of a few pixels or a canvas too large to allocate.
 inline constexpr int kMinPixelsPerInch = 24;
