@@ -7,34 +7,35 @@
 #include <string>
 #include <vector>
 
+#include "control_window.h"
 #include "graphics/canvas.h"
-#include "ui/fake_host.h"
 #include "ui/spin_edit.h"
 
 namespace ui {
 namespace {
 
+using platform::Event;
 using platform::Key;
 using platform::MouseButton;
-using testing_support::FakeHost;
+using testing_support::ControlWindow;
 
 constexpr graphics::Rect kButtonBounds = graphics::Rect::FromSize(288, 520, 161, 57);
 constexpr graphics::Rect kFieldBounds = graphics::Rect::FromSize(528, 520, 121, 22);
 
-// A button and a number field in one window, the button's presses counted.
+// A button and a number field in one window, the button's presses counted; the button
+// has the focus.
 struct Window {
   Window() {
-    host.Add(button, kButtonBounds);
-    host.Add(field, kFieldBounds);
     button.SetCaption("BitBtn1");
     button.SetOnClick([this](TObject* sender) {
       ++presses;
       senders.push_back(sender);
     });
+    window.Show();
   }
-  FakeHost host;
-  TBitBtn button;
-  TSpinEdit field;
+  ControlWindow window;
+  TBitBtn& button = window.Add<TBitBtn>(kButtonBounds);
+  TSpinEdit& field = window.Add<TSpinEdit>(kFieldBounds);
   int presses = 0;
   std::vector<TObject*> senders;
 };
@@ -45,26 +46,33 @@ constexpr int kOutX = 200, kOutY = 28;
 
 using Step = std::function<void(Window&)>;
 
+// Mouse events at points relative to the button, and keys, through the window.
 Step MouseDown(int x, int y, MouseButton button = MouseButton::kLeft, int clicks = 1) {
-  return [=](Window& w) { w.button.MouseDown({button, x, y, clicks, 0}); };
+  return [=](Window& w) { w.window.Down(w.button, x, y, button, clicks); };
 }
 Step MouseUp(int x, int y, MouseButton button = MouseButton::kLeft) {
-  return [=](Window& w) { w.button.MouseUp({button, x, y, 1, 0}); };
+  return [=](Window& w) { w.window.Up(w.button, x, y, button); };
 }
 Step MouseMove(int x, int y) {
-  return [=](Window& w) { w.button.MouseMove({MouseButton::kLeft, x, y, 1, 0}); };
+  return [=](Window& w) { w.window.Move(w.button, x, y); };
 }
 Step KeyDown(Key key, std::uint8_t modifiers = 0, bool repeat = false) {
-  return [=](Window& w) { w.button.KeyDown({key, modifiers, repeat}); };
+  return [=](Window& w) {
+    w.window.headless().PushKeyDown(key, modifiers, repeat);
+    w.window.Process();
+  };
 }
 Step KeyUp(Key key, std::uint8_t modifiers = 0) {
-  return [=](Window& w) { w.button.KeyUp({key, modifiers, false}); };
+  return [=](Window& w) {
+    w.window.headless().PushKeyUp(key, modifiers);
+    w.window.Process();
+  };
 }
 Step FocusButton() {
-  return [](Window& w) { w.host.SetFocusedControl(&w.button, FocusReason::kTab); };
+  return [](Window& w) { w.window.form().SetFocusedControl(&w.button, FocusReason::kTab); };
 }
 Step FocusField() {
-  return [](Window& w) { w.host.SetFocusedControl(&w.field, FocusReason::kTab); };
+  return [](Window& w) { w.window.form().SetFocusedControl(&w.field, FocusReason::kTab); };
 }
 
 struct PressCase {
@@ -163,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BitBtnTest, EnterInTheFieldIsConsumedThereAndNeverReachesTheButton) {
   Window w;
-  w.host.SetFocusedControl(&w.field, FocusReason::kTab);
+  w.window.form().SetFocusedControl(&w.field, FocusReason::kTab);
   // The field uses the key itself, so the form has nothing left to pass on.
   EXPECT_TRUE(w.field.KeyDown({Key::kReturn, 0, false}));
   EXPECT_EQ(w.presses, 0);
@@ -174,40 +182,44 @@ TEST(BitBtnTest, EnterInTheFieldIsConsumedThereAndNeverReachesTheButton) {
 
 TEST(BitBtnTest, APressTheWindowCancelledDoesNothingOnALaterRelease) {
   Window w;
-  w.button.MouseDown({MouseButton::kLeft, kInX, kInY, 1, 0});
-  w.button.CaptureLost();
+  w.window.Down(w.button, kInX, kInY);
+  w.window.form().CancelMouseCapture();
   EXPECT_FALSE(w.button.Down());
-  w.button.MouseUp({MouseButton::kLeft, kInX, kInY, 1, 0});
+  w.window.Up(w.button, kInX, kInY);
   EXPECT_EQ(w.presses, 0);
 }
 
 TEST(BitBtnTest, AFailingHandlerLeavesTheButtonReleased) {
   Window w;
   w.button.SetOnClick([](TObject*) { throw std::runtime_error("cannot open"); });
-  w.host.SetFocusedControl(&w.button, FocusReason::kMouse);
-  w.button.MouseDown({MouseButton::kLeft, kInX, kInY, 1, 0, true});
-  EXPECT_THROW(w.button.MouseUp({MouseButton::kLeft, kInX, kInY, 1, 0}), std::runtime_error);
+  // Straight to the form, so that the failure reaches the test rather than the report.
+  const auto send = [&w](Event::Type type, int x, int y, Key key) {
+    Event event;
+    event.type = type;
+    event.window = w.window.Id();
+    event.x = w.button.Left() + x;
+    event.y = w.button.Top() + y;
+    event.key = key;
+    w.window.form().HandleEvent(event);
+  };
+  send(Event::Type::kMouseDown, kInX, kInY, Key::kUnknown);
+  EXPECT_THROW(send(Event::Type::kMouseUp, kInX, kInY, Key::kUnknown), std::runtime_error);
   EXPECT_FALSE(w.button.Down());
 
-  w.button.KeyDown({Key::kSpace, 0, false});
-  EXPECT_THROW(w.button.KeyUp({Key::kSpace, 0, false}), std::runtime_error);
+  send(Event::Type::kKeyDown, 0, 0, Key::kSpace);
+  EXPECT_THROW(send(Event::Type::kKeyUp, 0, 0, Key::kSpace), std::runtime_error);
   EXPECT_FALSE(w.button.Down());
 }
 
-// Painting: the button alone on a canvas of the window's size.
+// Painting: the button alone in a window, painted whole.
 class BitBtnPaintTest : public testing::Test {
  protected:
-  BitBtnPaintTest() { host.Add(button, kButtonBounds); }
+  BitBtnPaintTest() { window.Show(); }
 
-  graphics::Canvas Paint() {
-    graphics::Canvas canvas(728, 592, graphics::Rgb(240, 240, 240));
-    canvas.SetClip(kButtonBounds);
-    button.Paint(canvas);
-    return canvas;
-  }
+  graphics::Canvas Paint() { return window.Paint(); }
 
-  FakeHost host;
-  TBitBtn button;
+  ControlWindow window;
+  TBitBtn& button = window.Add<TBitBtn>(kButtonBounds);
 };
 
 TEST_F(BitBtnPaintTest, CaptionIsCentredBothWays) {
@@ -240,14 +252,14 @@ TEST_F(BitBtnPaintTest, HotPressedAndFocusedFacesDiffer) {
   const int y = kButtonBounds.top + kButtonBounds.Height() / 2;
   const graphics::Color normal = Paint().Pixel(x, y);
 
-  button.MouseEnter();
+  window.Move(button, 10, 10);
   const graphics::Color hot = Paint().Pixel(x, y);
-  button.MouseDown({MouseButton::kLeft, 10, 10, 1, 0});
+  window.Down(button, 10, 10);
   const graphics::Color pressed = Paint().Pixel(x, y);
-  button.MouseMove({MouseButton::kLeft, -20, 10, 1, 0});
+  window.Move(button, -20, 10);
   const graphics::Color dragged_off = Paint().Pixel(x, y);
-  button.MouseUp({MouseButton::kLeft, -20, 10, 1, 0});
-  button.MouseLeave();
+  window.Up(button, -20, 10);
+  window.Leave();
 
   EXPECT_NE(normal, hot);
   EXPECT_NE(normal, pressed);
@@ -256,9 +268,9 @@ TEST_F(BitBtnPaintTest, HotPressedAndFocusedFacesDiffer) {
 }
 
 TEST_F(BitBtnPaintTest, FocusShowsADottedRectangleInside) {
-  host.SetFocusedControl(nullptr, FocusReason::kOther);
+  window.form().SetFocusedControl(nullptr, FocusReason::kOther);
   const graphics::Canvas unfocused = Paint();
-  host.SetFocusedControl(&button, FocusReason::kTab);
+  window.form().SetFocusedControl(&button, FocusReason::kTab);
   const graphics::Canvas focused = Paint();
   // Along the cue's top edge every other pixel changes.
   const int y = kButtonBounds.top + 3;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_host.h"
+#include "control_window.h"
 #include "test_form.h"
 
 namespace ui {
@@ -10,7 +10,7 @@ namespace {
 
 using graphics::Rect;
 using graphics::Rgb;
-using testing_support::FakeHost;
+using testing_support::ControlWindow;
 using testing_support::PictureBlock;
 
 constexpr graphics::Color kRed = Rgb(255, 0, 0);
@@ -78,16 +78,19 @@ TEST(TImageTest, WhereThePictureGoesByStretchProportionalAndCenter) {
 }
 
 TEST(TImageTest, NewPictureMarksTheBoxForTheNextPaintWithoutDrawing) {
-  FakeHost host;
-  TImage image;
-  host.Add(image, Rect::FromSize(3, 4, 10, 10));
-  host.invalidated.clear();
+  ControlWindow window;
+  TImage& image = window.Add<TImage>(Rect::FromSize(3, 4, 10, 10));
+  window.Show();
+  ASSERT_TRUE(window.form().DirtyRect().IsEmpty());
+  const graphics::Color background = window.form().Canvas().Pixel(3, 4);
   image.Picture->LoadFromData(FourColours());
-  ASSERT_EQ(host.invalidated.size(), 1u);
-  EXPECT_EQ(host.invalidated[0], Rect::FromSize(3, 4, 10, 10));
+  EXPECT_EQ(window.form().DirtyRect(), Rect::FromSize(3, 4, 10, 10));
+  EXPECT_EQ(window.form().Canvas().Pixel(3, 4), background);
+  window.Process();
+  EXPECT_NE(window.form().Canvas().Pixel(3, 4), background) << "drawn at the next paint";
   // A failed load changes nothing and marks nothing.
   EXPECT_ANY_THROW(image.Picture->LoadFromData(std::vector<std::uint8_t>{9, 'T', 'P', 'n', 'g'}));
-  EXPECT_EQ(host.invalidated.size(), 1u);
+  EXPECT_TRUE(window.form().DirtyRect().IsEmpty());
 }
 
 TEST(TImageTest, AutoSizeTakesThePicturesSize) {

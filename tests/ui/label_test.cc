@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "control_window.h"
 #include "graphics/canvas.h"
-#include "ui/fake_host.h"
 #include "ui/theme.h"
 
 namespace ui {
@@ -30,17 +30,16 @@ std::vector<int> InkedRows(const graphics::Canvas& canvas, const Rect& r) {
 }
 
 TEST(LabelTest, DrawsEachLineBelowTheLastInsideItsMargin) {
-  testing_support::FakeHost host;
-  TLabel label;
+  testing_support::ControlWindow window;
   const Rect bounds = Rect::FromSize(10, 20, 100, 60);
-  host.Add(label, bounds);
+  TLabel& label = window.Add<TLabel>(bounds);
   label.SetMargin(4);
   label.SetCaption("HH\n\nHH");
   graphics::Canvas canvas(200, 100, kWhite);
   canvas.SetClip(bounds);
   label.Paint(canvas);
 
-  const int line = host.Font().LineHeight();
+  const int line = window.form().Font().LineHeight();
   const int first_top = bounds.top + 4;
   // The first line's ink lies within its line, the empty one has none, the third lies
   // two lines further down; nothing is drawn left of the margin.

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/fake_host.h"
+#include "control_window.h"
 
 namespace ui {
 namespace {
 
 using platform::MouseButton;
-using testing_support::FakeHost;
+using testing_support::ControlWindow;
 
 // A control that is nothing but one tracked button, counting its presses.
 class Pad : public TControl {
@@ -54,9 +54,8 @@ void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
 class PressTrackerTest : public testing::TestWithParam<TrackCase> {};
 
 TEST_P(PressTrackerTest, ShowsTheFaceAndPressesAsTheEventsSay) {
-  FakeHost host;
-  Pad pad;
-  host.Add(pad, graphics::Rect::FromSize(0, 0, 20, 20));
+  ControlWindow window;
+  Pad& pad = window.Add<Pad>(graphics::Rect::FromSize(0, 0, 20, 20));
   for (const Step& step : GetParam().steps) step(pad.press);
   EXPECT_EQ(pad.press.Face(), GetParam().face);
   EXPECT_EQ(pad.presses, GetParam().presses);
@@ -96,30 +95,30 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"Space forgotten", {kSpaceDown, kForgetSpace, kSpaceUp}, FaceState::kNormal, 0}));
 
 TEST(PressTrackerRepeatTest, AHeldButtonPressesAfterTheDelayThenAtEachIntervalWhileOverIt) {
-  FakeHost host;
-  Pad pad;
-  host.Add(pad, graphics::Rect::FromSize(0, 0, 20, 20));
+  ControlWindow window;
+  Pad& pad = window.Add<Pad>(graphics::Rect::FromSize(0, 0, 20, 20));
+  window.Show();
   pad.press.SetAutoRepeat(400, 100);
   pad.press.MouseDown(MouseButton::kLeft, true);
-  host.Advance(399);
+  window.Advance(399);
   EXPECT_EQ(pad.presses, 0);
-  host.Advance(1);
+  window.Advance(1);
   EXPECT_EQ(pad.presses, 1);
-  host.Advance(100);
+  window.Advance(100);
   EXPECT_EQ(pad.presses, 2);
   pad.press.PointerMoved(false);
-  host.Advance(300);
+  window.Advance(300);
   EXPECT_EQ(pad.presses, 2) << "off the button the presses pause";
   pad.press.PointerMoved(true);
-  host.Advance(100);
+  window.Advance(100);
   EXPECT_EQ(pad.presses, 3);
   pad.press.MouseUp(MouseButton::kLeft, true);
   EXPECT_EQ(pad.presses, 4) << "the release over it presses once more";
-  EXPECT_EQ(host.RunningTimers(), 0u);
+  EXPECT_TRUE(window.NoTimers());
 
   pad.press.MouseDown(MouseButton::kLeft, true);
   pad.press.Abandon();
-  EXPECT_EQ(host.RunningTimers(), 0u);
+  EXPECT_TRUE(window.NoTimers());
 }
 
 }  // namespace

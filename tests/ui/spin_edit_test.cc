@@ -4,15 +4,16 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/regional_settings.h"
+#include "control_window.h"
 #include "graphics/canvas.h"
 #include "marked_text.h"
 #include "support/test_name.h"
 #include "ui/bit_btn.h"
-#include "ui/fake_host.h"
 #include "ui/theme.h"
 
 namespace ui {
@@ -20,7 +21,7 @@ namespace {
 
 using platform::Key;
 using platform::MouseButton;
-using testing_support::FakeHost;
+using testing_support::ControlWindow;
 using testing_support::Marked;
 
 constexpr graphics::Rect kButtonBounds = graphics::Rect::FromSize(288, 520, 161, 57);
@@ -29,22 +30,19 @@ constexpr graphics::Rect kFieldBounds = graphics::Rect::FromSize(528, 520, 121, 
 constexpr std::uint8_t kShift = platform::kShift;
 constexpr std::uint8_t kCtrl = platform::kCtrl;
 
-// The window of the dashboard reduced to what the field meets: the button and the field.
+// The window of the dashboard reduced to what the field meets: the button, which has the
+// focus, and the field.
 class SpinEditTest : public testing::Test {
  protected:
-  SpinEditTest() {
-    host.Add(button, kButtonBounds);
-    host.Add(spin, kFieldBounds);
-    host.SetFocusedControl(&button, FocusReason::kActivation);
-  }
+  SpinEditTest() { window.Show(); }
 
-  void FocusField() { host.SetFocusedControl(&spin, FocusReason::kTab); }
+  void FocusField() { window.form().SetFocusedControl(&spin, FocusReason::kTab); }
   bool Key(platform::Key key, std::uint8_t modifiers = 0, bool repeat = false) {
     return spin.KeyDown({key, modifiers, repeat});
   }
   // Replaces the text as a user would: select all, delete, paste.
   void Paste(const std::string& text) {
-    host.platform().clipboard = text;
+    window.headless().SetClipboardText(text);
     Key(Key::kA, kCtrl);
     Key(Key::kDelete);
     Key(Key::kV, kCtrl);
@@ -54,13 +52,13 @@ class SpinEditTest : public testing::Test {
            spin.Editor().SelectionEnd() == spin.Text().size();
   }
 
-  // Mouse events at control-relative points.
+  // Mouse events at points relative to the field, through the window.
   void Down(int x, int y, MouseButton b = MouseButton::kLeft, int clicks = 1,
-            std::uint8_t modifiers = 0, bool takes_focus = false) {
-    spin.MouseDown({b, x, y, clicks, modifiers, takes_focus});
+            std::uint8_t modifiers = 0) {
+    window.Down(spin, x, y, b, clicks, modifiers);
   }
-  void Up(int x, int y, MouseButton b = MouseButton::kLeft) { spin.MouseUp({b, x, y, 1, 0}); }
-  void Move(int x, int y) { spin.MouseMove({MouseButton::kLeft, x, y, 1, 0}); }
+  void Up(int x, int y, MouseButton b = MouseButton::kLeft) { window.Up(spin, x, y, b); }
+  void Move(int x, int y) { window.Move(spin, x, y); }
 
   int UpArrowX() const { return Centre(spin.UpButtonRect()).first; }
   int UpArrowY() const { return Centre(spin.UpButtonRect()).second; }
@@ -70,9 +68,9 @@ class SpinEditTest : public testing::Test {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
 
-  FakeHost host;
-  TBitBtn button;
-  TSpinEdit spin;
+  ControlWindow window;
+  TBitBtn& button = window.Add<TBitBtn>(kButtonBounds);
+  TSpinEdit& spin = window.Add<TSpinEdit>(kFieldBounds);
 };
 
 TEST_F(SpinEditTest, ThePointerIsABeamOverTheTextAndAnArrowOverTheArrows) {
@@ -132,7 +130,7 @@ TEST_P(SpinEditStepTest, UpAndDownKeysStepFromTheNumberRead) {
   Paste(GetParam().before);
   EXPECT_TRUE(Key(Key::kDown));
   EXPECT_EQ(spin.Text(), GetParam().down);
-  EXPECT_EQ(host.beeps(), 0);
+  EXPECT_EQ(window.headless().BeepCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpinEditStepTest,
@@ -220,7 +218,7 @@ TEST_P(SpinEditTypingTest, AcceptsOrRefusesWithABeep) {
   // Typed as the platform delivers it: sometimes several characters in one event.
   spin.TextInput(c.typed);
   EXPECT_EQ(spin.Text(), c.text);
-  EXPECT_EQ(host.beeps(), c.beeps);
+  EXPECT_EQ(window.headless().BeepCount(), c.beeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,7 +257,7 @@ TEST_F(SpinEditTest, TypedCharactersGoWhereverTheCaretIs) {
   spin.TextInput("-");
   spin.TextInput(".");
   EXPECT_EQ(spin.Text(), "1-.2");
-  EXPECT_EQ(host.beeps(), 0);
+  EXPECT_EQ(window.headless().BeepCount(), 0);
 }
 
 TEST_F(SpinEditTest, ByDefaultTheUsersDecimalSeparatorIsAccepted) {
@@ -269,17 +267,17 @@ TEST_F(SpinEditTest, ByDefaultTheUsersDecimalSeparatorIsAccepted) {
   Key(Key::kEnd);
   spin.TextInput(separator);
   EXPECT_EQ(spin.Text(), "0" + separator);
-  EXPECT_EQ(host.beeps(), 0);
+  EXPECT_EQ(window.headless().BeepCount(), 0);
 }
 
 TEST_F(SpinEditTest, EnterBeepsAndNeitherStepsNorChangesTheText) {
   FocusField();
   spin.SetText("5");
   EXPECT_TRUE(Key(Key::kReturn));
-  EXPECT_EQ(host.beeps(), 1);
+  EXPECT_EQ(window.headless().BeepCount(), 1);
   EXPECT_EQ(spin.Text(), "5");
   EXPECT_TRUE(Key(Key::kReturn, 0, true));
-  EXPECT_EQ(host.beeps(), 2);
+  EXPECT_EQ(window.headless().BeepCount(), 2);
   EXPECT_EQ(spin.Text(), "5");
 }
 
@@ -292,29 +290,29 @@ TEST_F(SpinEditTest, CharacterEightIsBackspaceWithTheSelectionAndTheEditorAsTheK
   Key(Key::kA, kCtrl);
   spin.TextInput("\x08");
   EXPECT_EQ(spin.Text(), "");
-  EXPECT_EQ(host.beeps(), 0);
+  EXPECT_EQ(window.headless().BeepCount(), 0);
   spin.SetText("45");
   spin.SetEditorEnabled(false);
   spin.TextInput("\x08");
   EXPECT_EQ(spin.Text(), "45");
-  EXPECT_EQ(host.beeps(), 1);
+  EXPECT_EQ(window.headless().BeepCount(), 1);
 }
 
 TEST_F(SpinEditTest, WithTheEditorDisabledOnlyStepsChangeTheText) {
   FocusField();
   spin.SetEditorEnabled(false);
   spin.TextInput("5");
-  EXPECT_EQ(host.beeps(), 1);
+  EXPECT_EQ(window.headless().BeepCount(), 1);
   Key(Key::kBackspace);
-  EXPECT_EQ(host.beeps(), 2);
-  host.platform().clipboard = "9";
+  EXPECT_EQ(window.headless().BeepCount(), 2);
+  window.headless().SetClipboardText("9");
   Key(Key::kV, kCtrl);
-  EXPECT_EQ(host.beeps(), 3);
+  EXPECT_EQ(window.headless().BeepCount(), 3);
   EXPECT_EQ(spin.Text(), "0");
   Key(Key::kUp);
   EXPECT_EQ(spin.Text(), "1");
   Key(Key::kC, kCtrl);
-  EXPECT_EQ(host.platform().clipboard, "1") << "copying still works";
+  EXPECT_EQ(window.headless().GetClipboardText(), "1") << "copying still works";
 }
 
 // Keyboard editing: the field's text and caret after keys, in the notation of the
@@ -333,14 +331,14 @@ class SpinEditKeysTest : public SpinEditTest, public testing::WithParamInterface
 
 TEST_P(SpinEditKeysTest, EditAsInAnyEditBox) {
   FocusField();
-  host.platform().clipboard = "clip";
+  window.headless().SetClipboardText("clip");
   spin.SetText("12 34");
   for (const KeyEvent& k : GetParam().keys) {
     EXPECT_TRUE(spin.KeyDown(k)) << "every key here is the field's own";
   }
   EXPECT_EQ(Marked(spin.Editor()), GetParam().after);
-  EXPECT_EQ(host.platform().clipboard, GetParam().clipboard);
-  EXPECT_EQ(host.beeps(), 0);
+  EXPECT_EQ(window.headless().GetClipboardText(), GetParam().clipboard);
+  EXPECT_EQ(window.headless().BeepCount(), 0);
 }
 
 KeyEvent K(platform::Key key, std::uint8_t modifiers = 0) { return {key, modifiers, false}; }
@@ -390,22 +388,22 @@ TEST_F(SpinEditTest, KeysThatBelongToTheWindowAreLeftToIt) {
 
 TEST_F(SpinEditTest, PastedTextIsNotFilteredButStaysOnOneLine) {
   FocusField();
-  host.platform().clipboard = "ab c\r\n*1";
+  window.headless().SetClipboardText("ab c\r\n*1");
   Key(Key::kA, kCtrl);
   Key(Key::kV, kCtrl);
   EXPECT_EQ(spin.Text(), "ab c*1");
-  EXPECT_EQ(host.beeps(), 0);
+  EXPECT_EQ(window.headless().BeepCount(), 0);
 }
 
 TEST_F(SpinEditTest, TabSelectsTheWholeTextOnArrival) {
   spin.SetText("123");
-  host.SetFocusedControl(&spin, FocusReason::kTab);
+  window.form().SetFocusedControl(&spin, FocusReason::kTab);
   EXPECT_TRUE(WholeTextSelected());
   spin.TextInput("7");
   EXPECT_EQ(spin.Text(), "7");
 
-  host.SetFocusedControl(&button, FocusReason::kTab);
-  host.SetFocusedControl(&spin, FocusReason::kBackTab);
+  window.form().SetFocusedControl(&button, FocusReason::kTab);
+  window.form().SetFocusedControl(&spin, FocusReason::kBackTab);
   EXPECT_TRUE(WholeTextSelected());
 }
 
@@ -414,10 +412,10 @@ TEST_F(SpinEditTest, TabSelectsTheWholeTextOnArrival) {
 
 TEST_F(SpinEditTest, AClickInTheTextPlacesTheCaretWithoutSelectingAll) {
   spin.SetText("1234");
-  const graphics::Font& font = host.Font();
+  const graphics::Font& font = window.form().Font();
   const int x = spin.TextRect().left + font.TextWidth("12");
-  host.SetFocusedControl(&spin, FocusReason::kMouse);
-  Down(x, 10, MouseButton::kLeft, 1, 0, /*takes_focus=*/true);
+  // The press gives the field the focus before it arrives.
+  Down(x, 10);
   Up(x, 10);
   EXPECT_EQ(Marked(spin.Editor()), "12|34");
 }
@@ -425,7 +423,7 @@ TEST_F(SpinEditTest, AClickInTheTextPlacesTheCaretWithoutSelectingAll) {
 TEST_F(SpinEditTest, AClickPlacesTheCaretAtTheNearestCharacterEdge) {
   FocusField();
   spin.SetText("1234");
-  const graphics::Font& font = host.Font();
+  const graphics::Font& font = window.form().Font();
   const int left = spin.TextRect().left;
   const int one = font.TextWidth("1");
   const int two = font.TextWidth("12");
@@ -436,15 +434,15 @@ TEST_F(SpinEditTest, AClickPlacesTheCaretAtTheNearestCharacterEdge) {
   Down(left + (one + two + 1) / 2 + 1, 10);
   Up(left + (one + two + 1) / 2 + 1, 10);
   EXPECT_EQ(spin.Editor().Caret(), 2u);
-  Down(-30, 10);
-  Up(-30, 10);
+  Down(1, 10);  // on the border, left of the text
+  Up(1, 10);
   EXPECT_EQ(spin.Editor().Caret(), 0u);
 }
 
 TEST_F(SpinEditTest, DraggingSelectsAndShiftClickExtends) {
   FocusField();
   spin.SetText("1234");
-  const graphics::Font& font = host.Font();
+  const graphics::Font& font = window.form().Font();
   const int left = spin.TextRect().left;
   Down(left + font.TextWidth("1"), 10);
   Move(left + font.TextWidth("123"), 10);
@@ -459,7 +457,7 @@ TEST_F(SpinEditTest, DraggingSelectsAndShiftClickExtends) {
 TEST_F(SpinEditTest, DoubleClickSelectsAWord) {
   FocusField();
   spin.SetText("12 -3.5");
-  const int x = spin.TextRect().left + host.Font().TextWidth("12 -");
+  const int x = spin.TextRect().left + window.form().Font().TextWidth("12 -");
   Down(x, 10);
   Up(x, 10);
   Down(x, 10, MouseButton::kLeft, 2);
@@ -470,11 +468,11 @@ TEST_F(SpinEditTest, DoubleClickSelectsAWord) {
 TEST_F(SpinEditTest, LeavingKeepsWhateverTextThereIs) {
   FocusField();
   Paste("abc");
-  host.SetFocusedControl(&button, FocusReason::kTab);
+  window.form().SetFocusedControl(&button, FocusReason::kTab);
   EXPECT_EQ(spin.Text(), "abc");
   EXPECT_EQ(spin.Value(), 0);
-  host.SetFocusedControl(&spin, FocusReason::kTab);
-  host.SetFocusedControl(&button, FocusReason::kMouse);
+  window.form().SetFocusedControl(&spin, FocusReason::kTab);
+  window.form().SetFocusedControl(&button, FocusReason::kMouse);
   EXPECT_EQ(spin.Text(), "abc");
 }
 
@@ -494,8 +492,7 @@ TEST_F(SpinEditTest, ArrowButtonsSitInsideTheRightEndUpAboveDown) {
 TEST_F(SpinEditTest, AnArrowPressThatBringsTheFocusSelectsAll) {
   spin.SetText("41");
   // The window gives the focus, then delivers the press that brought it.
-  host.SetFocusedControl(&spin, FocusReason::kMouse);
-  Down(DownArrowX(), DownArrowY(), MouseButton::kLeft, 1, 0, /*takes_focus=*/true);
+  Down(DownArrowX(), DownArrowY());
   EXPECT_TRUE(WholeTextSelected());
   Up(DownArrowX(), DownArrowY());
   EXPECT_EQ(spin.Text(), "40");
@@ -513,27 +510,27 @@ TEST_F(SpinEditTest, AnArrowClickInsideTheFocusedFieldKeepsItsSelectionUntilTheS
 
 TEST_F(SpinEditTest, AHeldArrowStepsAfter400MsThenEvery100Ms) {
   Down(UpArrowX(), UpArrowY());
-  host.Advance(399);
+  window.Advance(399);
   EXPECT_EQ(spin.Text(), "0");
-  host.Advance(1);
+  window.Advance(1);
   EXPECT_EQ(spin.Text(), "1");
-  host.Advance(99);
+  window.Advance(99);
   EXPECT_EQ(spin.Text(), "1");
-  host.Advance(1);
+  window.Advance(1);
   EXPECT_EQ(spin.Text(), "2");
-  host.Advance(300);
+  window.Advance(300);
   EXPECT_EQ(spin.Text(), "5");
-  host.Advance(50);
+  window.Advance(50);
   Up(UpArrowX(), UpArrowY());
   EXPECT_EQ(spin.Text(), "6") << "the release over the arrow steps once more";
-  host.Advance(1000);
+  window.Advance(1000);
   EXPECT_EQ(spin.Text(), "6");
-  EXPECT_EQ(host.RunningTimers(), 0u);
+  EXPECT_TRUE(window.NoTimers());
 }
 
 TEST_F(SpinEditTest, TheDownArrowStepsDown) {
   Down(DownArrowX(), DownArrowY());
-  host.Advance(500);
+  window.Advance(500);
   Up(DownArrowX(), DownArrowY());
   EXPECT_EQ(spin.Text(), "-3");
 }
@@ -542,7 +539,7 @@ TEST_F(SpinEditTest, DraggedOffAndReleasedElsewhereBeforeTheDelayGivesNoStep) {
   Down(UpArrowX(), UpArrowY());
   Move(-40, 5);
   Up(-40, 5);
-  host.Advance(1000);
+  window.Advance(1000);
   EXPECT_EQ(spin.Text(), "0");
 }
 
@@ -556,27 +553,29 @@ TEST_F(SpinEditTest, ADoubleClickOnAnArrowStepsTwice) {
 
 TEST_F(SpinEditTest, AHeldArrowTheWindowCancelledStopsWithoutItsReleaseStep) {
   Down(UpArrowX(), UpArrowY());
-  host.Advance(400);
+  window.Advance(400);
   ASSERT_EQ(spin.Text(), "1");
-  spin.CaptureLost();
+  window.form().CancelMouseCapture();
   EXPECT_FALSE(spin.ArrowShownPressed());
-  host.Advance(1000);
+  window.Advance(1000);
   Up(UpArrowX(), UpArrowY());
   EXPECT_EQ(spin.Text(), "1");
-  EXPECT_EQ(host.RunningTimers(), 0u);
+  EXPECT_TRUE(window.NoTimers());
 }
 
 TEST_F(SpinEditTest, AFieldDestroyedWhileAnArrowIsHeldStopsItsTimer) {
   {
-    TSpinEdit other;
-    host.Add(other, graphics::Rect::FromSize(0, 0, 121, 22));
-    const graphics::Rect up = other.UpButtonRect();
-    other.MouseDown({MouseButton::kLeft, up.left + 2, up.top + 2, 1, 0});
-    ASSERT_EQ(host.RunningTimers(), 1u);
-    host.SetFocusedControl(&button, FocusReason::kOther);
+    TCustomForm other_window(window.app());
+    TControl* other = other_window.AddControl(std::make_unique<TSpinEdit>());
+    other->SetBounds(graphics::Rect::FromSize(0, 0, 121, 22));
+    other_window.Show();
+    const graphics::Rect up = static_cast<TSpinEdit*>(other)->UpButtonRect();
+    window.headless().PushMouseDown(other_window.Window()->Id(), up.left + 2, up.top + 2);
+    window.Process();
+    ASSERT_FALSE(window.NoTimers());
   }
-  EXPECT_EQ(host.RunningTimers(), 0u);
-  host.Advance(1000);
+  EXPECT_TRUE(window.NoTimers());
+  window.Advance(1000);
 }
 
 // Horizontal scrolling keeps the caret in view.
@@ -587,7 +586,7 @@ TEST_F(SpinEditTest, LongTextScrollsToKeepTheCaretVisible) {
   spin.TextInput(digits);
   ASSERT_EQ(spin.Text(), digits);
   const graphics::Rect area = spin.TextRect();
-  const int caret_x = area.left + host.Font().TextWidth(digits) - spin.ScrollOffset();
+  const int caret_x = area.left + window.form().Font().TextWidth(digits) - spin.ScrollOffset();
   EXPECT_GT(spin.ScrollOffset(), 0);
   EXPECT_GE(caret_x, area.left);
   EXPECT_LT(caret_x, area.right);
@@ -605,36 +604,31 @@ TEST_F(SpinEditTest, ClickingInScrolledTextFindsTheRightCharacter) {
   FocusField();
   spin.SetText(std::string(30, '1') + std::string(10, '2'));
   Key(Key::kEnd);
-  const int x =
-      spin.TextRect().left + host.Font().TextWidth(std::string(30, '1')) - spin.ScrollOffset();
+  const int x = spin.TextRect().left + window.form().Font().TextWidth(std::string(30, '1')) -
+                spin.ScrollOffset();
   Down(x, 10);
   Up(x, 10);
   EXPECT_EQ(spin.Editor().Caret(), 30u);
 }
 
 TEST_F(SpinEditTest, HeightFollowsTheFont) {
-  EXPECT_EQ(TSpinEdit::HeightForFont(host.Font()), 22);
+  EXPECT_EQ(TSpinEdit::HeightForFont(window.form().Font()), 22);
   spin.FontChanged();
   EXPECT_EQ(spin.BoundsRect(), kFieldBounds);
 
-  host.SetFont(graphics::Font("Tahoma", -14));
+  window.form().SetFontHeight(-14);
   spin.FontChanged();
   EXPECT_EQ(spin.Left(), kFieldBounds.left);
   EXPECT_EQ(spin.Top(), kFieldBounds.top);
   EXPECT_EQ(spin.Width(), kFieldBounds.Width());
   EXPECT_GT(spin.Height(), 22);
-  EXPECT_GE(spin.Height(), host.Font().LineHeight() + 6);
+  EXPECT_GE(spin.Height(), window.form().Font().LineHeight() + 6);
 }
 
-// Painting: the field alone on a canvas of the window's size.
+// Painting: the window with the field, painted whole.
 class SpinEditPaintTest : public SpinEditTest {
  protected:
-  graphics::Canvas Paint() {
-    graphics::Canvas canvas(728, 592, graphics::Rgb(240, 240, 240));
-    canvas.SetClip(spin.BoundsRect());
-    spin.Paint(canvas);
-    return canvas;
-  }
+  graphics::Canvas Paint() { return window.Paint(); }
   // Rows of black pixels in `r` (control-relative): how many per row, top to bottom,
   // rows without any left out.
   std::vector<int> BlackRuns(const graphics::Canvas& canvas, const graphics::Rect& r) {
@@ -677,10 +671,10 @@ TEST_F(SpinEditPaintTest, AHeldArrowShowsPressedOnlyWhileThePointerIsOnIt) {
 TEST_F(SpinEditPaintTest, TheCaretShowsOnlyWhileFocused) {
   spin.SetText("1");
   const graphics::Rect area = spin.TextRect().Offset(spin.Left(), spin.Top());
-  const int caret_x = area.left + host.Font().TextWidth("1");
+  const int caret_x = area.left + window.form().Font().TextWidth("1");
   const int mid_y = (area.top + area.bottom) / 2;
   EXPECT_NE(Paint().Pixel(caret_x, mid_y), graphics::Rgb(0, 0, 0));
-  host.SetFocusedControl(&spin, FocusReason::kMouse);
+  window.form().SetFocusedControl(&spin, FocusReason::kMouse);
   EXPECT_EQ(Paint().Pixel(caret_x, mid_y), graphics::Rgb(0, 0, 0));
 }
 
@@ -690,12 +684,12 @@ TEST_F(SpinEditPaintTest, TheSelectionIsHighlightedWhileFocused) {
   const graphics::Rect area = spin.TextRect().Offset(spin.Left(), spin.Top());
   const int mid_y = (area.top + area.bottom) / 2;
   // Between the two digits lies selection background.
-  const int x = area.left + host.Font().TextWidth("8");
+  const int x = area.left + window.form().Font().TextWidth("8");
   const graphics::Canvas focused = Paint();
   int highlighted = 0;
   for (int dx = -1; dx <= 1; ++dx) highlighted += focused.Pixel(x + dx, mid_y) == kThemeHighlight;
   EXPECT_GT(highlighted, 0);
-  host.SetFocusedControl(&button, FocusReason::kTab);
+  window.form().SetFocusedControl(&button, FocusReason::kTab);
   const graphics::Canvas unfocused = Paint();
   for (int dx = -1; dx <= 1; ++dx) EXPECT_NE(unfocused.Pixel(x + dx, mid_y), kThemeHighlight);
 }
