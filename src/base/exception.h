@@ -43,6 +43,14 @@ class EFOpenError : public Exception {
   std::string ClassName() const override { return "EFOpenError"; }
 };
 
+// What was opened could not be read: a file that the system fails to read, or a stored
+// description that does not hold what it must.
+class EReadError : public Exception {
+ public:
+  using Exception::Exception;
+  std::string ClassName() const override { return "EReadError"; }
+};
+
 // Memory for a drawing or a picture could not be had.
 class EOutOfMemory : public Exception {
  public:

@@ -12,13 +12,6 @@ class EInvalidGraphic : public base::Exception {
   std::string ClassName() const override { return "EInvalidGraphic"; }
 };
 
-// A file that was opened could not be read.
-class EReadError : public base::Exception {
- public:
-  using Exception::Exception;
-  std::string ClassName() const override { return "EReadError"; }
-};
-
 // No usable font face: the system's font machinery (fontconfig and FreeType, or GDI)
 // failed, or found nothing to draw with.
 class EFontError : public base::Exception {

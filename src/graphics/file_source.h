@@ -26,7 +26,7 @@ class FileSource final : public base::ByteSource {
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  // Throws EReadError when the system reports a failure to read, and on POSIX systems also
+  // Throws base::EReadError when the system reports a failure to read, and on POSIX systems also
   // when a read would wait for data ("Reading it would wait for data that may never come").
   std::size_t Read(std::uint8_t* buffer, std::size_t size) override;
 

@@ -97,7 +97,7 @@ bool FileSource::Refill() {
     const std::string reason = errno == EAGAIN || errno == EWOULDBLOCK
                                    ? "Reading it would wait for data that may never come"
                                    : SystemErrorText(errno);
-    throw EReadError("Cannot read file \"" + AbsolutePath(filename_) + "\". " + reason);
+    throw base::EReadError("Cannot read file \"" + AbsolutePath(filename_) + "\". " + reason);
   }
   begin_ = 0;
   end_ = static_cast<std::size_t>(got);

@@ -86,8 +86,8 @@ bool FileSource::Refill() {
     const DWORD error = GetLastError();
     // The end of the file, should the system say so as a failure.
     if (error != ERROR_HANDLE_EOF) {
-      throw EReadError("Cannot read file \"" + AbsolutePath(filename_) + "\". " +
-                       SystemErrorText(error));
+      throw base::EReadError("Cannot read file \"" + AbsolutePath(filename_) + "\". " +
+                             SystemErrorText(error));
     }
     got = 0;
   }

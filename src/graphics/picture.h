@@ -25,9 +25,9 @@ class TPicture {
   // only then swaps the new picture in and fires OnChange. On any failure the old
   // picture stays untouched, no change is signalled, and the failure passes on:
   // base::EFOpenError "Cannot open file "<absolute path>". <system text>", the reader's
-  // png::EPngError, EReadError when the opened file can't be read, or EInvalidGraphic for
-  // a name whose extension (the part after the last full stop of its last path
-  // component) no kind claims. EInvalidGraphic and EReadError are in graphics/errors.h.
+  // png::EPngError, base::EReadError when the opened file can't be read, or
+  // EInvalidGraphic (graphics/errors.h) for a name whose extension (the part after the
+  // last full stop of its last path component) no kind claims.
   void LoadFromFile(const std::string& filename);
 
   // Reads a stored picture block: a length byte, the kind's class name, then the

@@ -40,6 +40,7 @@ TEST(ExceptionTest, KindsKeepTheirMessageAndName) {
   EXPECT_EQ(open.ClassName(), "EFOpenError");
   EXPECT_EQ(EAbort("quiet").ClassName(), "EAbort");
   EXPECT_EQ(EOutOfMemory("out").ClassName(), "EOutOfMemory");
+  EXPECT_EQ(EReadError("short").ClassName(), "EReadError");
   const Exception& as_root = open;
   EXPECT_EQ(as_root.ClassName(), "EFOpenError");
 }

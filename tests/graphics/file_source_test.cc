@@ -86,7 +86,7 @@ TEST_F(FileSourceTest, ReadThatWouldWaitFailsAtOnce) {
   try {
     source.Read(bytes, sizeof bytes);
     ADD_FAILURE() << "the read gave data";
-  } catch (const EReadError& e) {
+  } catch (const base::EReadError& e) {
     EXPECT_EQ(e.Message(), "Cannot read file \"" + file_.string() +
                                "\". Reading it would wait for data that may never come");
   }

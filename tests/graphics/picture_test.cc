@@ -440,7 +440,7 @@ TEST_F(PictureTest, FailureToReadAnOpenedFileIsReported) {
   try {
     picture_.LoadFromFile("memory.png");
     ADD_FAILURE() << "loaded";
-  } catch (const EReadError& e) {
+  } catch (const base::EReadError& e) {
     EXPECT_EQ(e.Message(), "Cannot read file \"" + InDir("memory.png") + "\". " +
                                FileSource::SystemErrorText(ERROR_LOCK_VIOLATION));
   }
@@ -504,7 +504,7 @@ TEST_F(PictureTest, FailureToReadAnOpenedFileIsReported) {
   try {
     picture_.LoadFromFile("memory.png");
     FAIL();
-  } catch (const EReadError& e) {
+  } catch (const base::EReadError& e) {
     EXPECT_EQ(e.Message(), "Cannot read file \"" + dir_ + "/memory.png\". Input/output error");
   }
   EXPECT_TRUE(picture_.Empty());
