@@ -1,13 +1,11 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +13,7 @@
 
 #include "build_info.h"
 #include "platform/native_platform.h"
+#include "platform/sdl/posix_signals.h"
 #include "platform/sdl/sdl_event_translation.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -68,127 +67,6 @@ std::string NoDisplayMessage() {
   }
   return "Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
-
-// Signals that end the application the way SIGTERM does, besides SIGTERM itself.
-struct ForwardedSignal {
-  int number;
-  // A shell without job control starts background programs with SIGINT ignored. A window
-  // on the screen is no background job, so an interrupt ends it all the same. A hang-up
-  // that was ignored on purpose (nohup) stays ignored.
-  bool even_when_ignored;
-  struct sigaction previous;
-  bool installed;
-};
-ForwardedSignal forwarded_signals[] = {{SIGHUP, false, {}, false}, {SIGINT, true, {}, false}};
-
-// SDL's handler of SIGTERM only notes the signal, and the wait that the signal interrupts
-// then delivers SDL_QUIT. raise() is safe in a signal handler; SDL_PushEvent is not.
-void ForwardAsTerminate(int) { raise(SIGTERM); }
-
-bool SdlHandlesTerminate() {
-  // SDL leaves SIGTERM alone when it was ignored or SDL_HINT_NO_SIGNAL_HANDLERS is set.
-  struct sigaction term {};
-  return sigaction(SIGTERM, nullptr, &term) == 0 && (term.sa_flags & SA_SIGINFO) == 0 &&
-         term.sa_handler != SIG_DFL && term.sa_handler != SIG_IGN;
-}
-
-void InstallSignalHandlers() {
-  if (!SdlHandlesTerminate()) return;
-  for (ForwardedSignal& signal : forwarded_signals) {
-    struct sigaction current {};
-    if (sigaction(signal.number, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0) {
-      continue;
-    }
-    // Anything but the default, or an ignore that is overruled, is a handler already,
-    // SDL's for SIGINT among them.
-    const bool takes_over = current.sa_handler == SIG_DFL ||
-                            (current.sa_handler == SIG_IGN && signal.even_when_ignored);
-    if (!takes_over) continue;
-    struct sigaction action {};
-    action.sa_handler = &ForwardAsTerminate;
-    sigemptyset(&action.sa_mask);
-    signal.installed = sigaction(signal.number, &action, &signal.previous) == 0;
-  }
-}
-
-void RemoveSignalHandlers() {
-  for (ForwardedSignal& signal : forwarded_signals) {
-    if (signal.installed) sigaction(signal.number, &signal.previous, nullptr);
-    signal.installed = false;
-  }
-}
-
-// Parses the decimal process ids of `text` and sends `signal_number` to each. Safe in a
-// signal handler: it uses no allocation and no library state.
-void SignalEachProcess(const char* text, ssize_t length, int signal_number) {
-  pid_t pid = 0;
-  for (ssize_t i = 0; i <= length; ++i) {
-    if (i < length && text[i] >= '0' && text[i] <= '9') {
-      pid = pid * 10 + (text[i] - '0');
-    } else {
-      if (pid > 0) kill(pid, signal_number);
-      pid = 0;
-    }
-  }
-}
-
-// Ends the process with the signal's default action, and first the message box that SDL
-// shows from a child process of the thread that asked for it, so that no box outlives
-// the program that showed it.
-void EndWithTheMessageBox(int signal_number) {
-#if defined(__linux__)
-  char path[64] = "/proc/self/task/";
-  // The main thread's id is the process's; the box is always asked for on it.
-  char digits[24];
-  int count = 0;
-  for (pid_t pid = getpid(); pid > 0 && count < 23; pid /= 10) digits[count++] = '0' + pid % 10;
-  std::size_t end = std::strlen(path);
-  while (count > 0) path[end++] = digits[--count];
-  std::memcpy(path + end, "/children", sizeof("/children"));
-  const int fd = open(path, O_RDONLY);
-  if (fd >= 0) {
-    char children[512];
-    const ssize_t length = read(fd, children, sizeof(children));
-    close(fd);
-    if (length > 0) SignalEachProcess(children, length, signal_number);
-  }
-#endif
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-  raise(signal_number);
-}
-
-// SDL's message box runs a loop of its own that no quit ends. While it is open, the
-// signals that end the application end the process directly, box and all, as they would
-// a program that handles none of them.
-class EndingSignalsDuringMessageBox {
- public:
-  EndingSignalsDuringMessageBox() {
-    for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
-      struct sigaction current {};
-      if (sigaction(kNumbers[i], nullptr, &current) != 0) continue;
-      if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
-      struct sigaction action {};
-      action.sa_handler = &EndWithTheMessageBox;
-      sigemptyset(&action.sa_mask);
-      changed_[i] = sigaction(kNumbers[i], &action, &previous_[i]) == 0;
-    }
-  }
-  ~EndingSignalsDuringMessageBox() {
-    for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
-      if (changed_[i]) sigaction(kNumbers[i], &previous_[i], nullptr);
-    }
-  }
-  EndingSignalsDuringMessageBox(const EndingSignalsDuringMessageBox&) = delete;
-  EndingSignalsDuringMessageBox& operator=(const EndingSignalsDuringMessageBox&) = delete;
-
- private:
-  static constexpr int kNumbers[] = {SIGTERM, SIGINT, SIGHUP};
-  struct sigaction previous_[std::size(kNumbers)] = {};
-  bool changed_[std::size(kNumbers)] = {};
-};
 
 }  // namespace
 
@@ -245,12 +123,12 @@ SdlPlatform::SdlPlatform() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     last_pixels_per_inch_ = desktop_->PixelsPerInch();
   }
-  InstallSignalHandlers();
+  ForwardEndingSignals();
 }
 
 SdlPlatform::~SdlPlatform() {
   assert(windows_.empty() && "windows must be destroyed before their platform");
-  RemoveSignalHandlers();
+  StopForwardingEndingSignals();
   for (SDL_Cursor*& cursor : cursors_) {
     if (cursor != nullptr) SDL_FreeCursor(cursor);
     cursor = nullptr;
