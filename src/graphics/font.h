@@ -42,11 +42,9 @@ class Font {
 
   // The family name of the face actually used ("Tahoma", or the fallback's name).
   std::string FaceName() const;
-#if !defined(_WIN32)
-  // The file the face came from; empty for the face that the program carries. GDI
-  // doesn't say which file it draws with, so Windows has no such notion.
+  // The file the face came from; empty for the face that the program carries, and on
+  // Windows, where GDI doesn't say which file it draws with.
   const std::string& FilePath() const;
-#endif
 
   // The glyph of `code_point`, rendered once and kept with the font (the reference stays
   // valid while the font, or the one it is moved into, lives). A character the face lacks
@@ -67,28 +65,5 @@ class Font {
 // Fonts of the family made later take the face found now. Throws EFontError as the
 // font's constructor does.
 void PrepareFontFace(const std::string& family);
-
-#if !defined(_WIN32)
-// Where fonts look for faces: the directory of the application's own fonts, and
-// fontconfig's configuration file (empty: the system's own, as FONTCONFIG_FILE or the
-// default names it). Debian's fonts-wine keeps Tahoma in Wine's font directory, outside
-// fontconfig's search path; its hand-made bitmap strikes at small sizes read better than
-// any scaled outline. So a family is looked for there first, and the directory is added
-// to fontconfig's fonts for everything else.
-struct FontSources {
-  std::string own_directory = "/usr/share/wine/fonts";
-  std::string fontconfig_file;
-};
-// Makes fonts look in `sources` from now on: every family is looked up again when next
-// asked for; fonts already made keep their faces. Tests use it to meet a system without
-// fonts without touching the system's own.
-void SetFontSources(const FontSources& sources);
-
-// The file in `directory` holding the regular face of `family`, named as Wine names its
-// fonts ("Tahoma": tahoma.ttf, "MS Sans Serif": ms_sans_serif.ttf), when the face in it
-// is of that family (compared without regard to case) and neither bold nor italic; an
-// empty text otherwise. Throws EFontError when FreeType can't be started.
-std::string FindOwnFontFile(const std::string& directory, std::string_view family);
-#endif
 
 }  // namespace graphics

@@ -29,6 +29,7 @@
 #include "graphics/errors.h"
 #include "graphics/font.h"
 #include "graphics/font_fallback.h"
+#include "graphics/font_sources.h"
 #include "graphics/glyph.h"
 
 namespace graphics {

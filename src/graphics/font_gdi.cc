@@ -186,6 +186,11 @@ int Font::Descent() const { return impl_->descent; }
 
 const Glyph& Font::GlyphFor(char32_t code_point) const { return impl_->GlyphFor(code_point); }
 
+const std::string& Font::FilePath() const {
+  static const std::string none;
+  return none;
+}
+
 std::string Font::FaceName() const {
   wchar_t name[LF_FACESIZE] = {};
   const int length = GetTextFaceW(impl_->dc.get(), LF_FACESIZE, name);

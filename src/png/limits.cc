@@ -3,7 +3,7 @@
 #include "png/decoder.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "base/windows_api.h"
 #else
 #include <unistd.h>
 #endif

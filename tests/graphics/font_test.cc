@@ -22,6 +22,7 @@
 #include "graphics/glyph.h"
 #if !defined(_WIN32)
 #include "graphics/font_fallback.h"
+#include "graphics/font_sources.h"
 #endif
 
 namespace graphics {
@@ -57,7 +58,10 @@ TEST(FontTest, TahomaIsFoundOrTheDesktopFaceStandsIn) {
   EXPECT_FALSE(unknown.FaceName().empty());
   EXPECT_NE(unknown.FaceName(), "No Such Family Anywhere");
   EXPECT_GT(unknown.TextWidth("BitBtn1"), 0);
-#if !defined(_WIN32)
+#if defined(_WIN32)
+  // GDI doesn't say which file it draws with.
+  EXPECT_TRUE(unknown.FilePath().empty());
+#else
   EXPECT_FALSE(unknown.FilePath().empty());
 #endif
 }
