@@ -13,12 +13,10 @@ for b in build-bench/bench/png/png_bench build-bench/bench/graphics/graphics_ben
 done
 
 if [ -x build-bench/bench/startup/startup_bench ]; then
-  exec 5>/tmp/bench-display.$$
-  Xvfb -displayfd 5 -noreset -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  trap 'kill $xvfb 2>/dev/null; rm -f /tmp/bench-display.$$' EXIT
-  for _ in $(seq 100); do [ -s /tmp/bench-display.$$ ] && break; sleep 0.05; done
-  DISPLAY=":$(head -n1 /tmp/bench-display.$$)" build-bench/bench/startup/startup_bench \
+  . scripts/lib/xvfb.sh
+  trap xvfb_stop EXIT
+  xvfb_start 1600x1200x24 /dev/null
+  DISPLAY="$XVFB_DISPLAY" build-bench/bench/startup/startup_bench \
     build-bench/bench/startup/libfirst_frame_probe.so 30 \
     build-bench/bench/startup/bare_window build-bench/src/app/dashboard
 fi

@@ -13,14 +13,12 @@ cmake --build build -j"$(nproc)" --target dashboard
 
 cd examples
 if [ ${#extra[@]} -gt 0 ]; then
-  display=:77
-  echo "No display found: starting the application on the virtual display $display." >&2
-  echo "Take a look with: DISPLAY=$display import -window root screenshot.png" >&2
-  Xvfb "$display" -noreset -screen 0 1280x1024x24 >/dev/null 2>&1 &
-  xvfb_pid=$!
-  trap 'kill $xvfb_pid 2>/dev/null' EXIT
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${display#:} ] && break; sleep 0.1; done
-  DISPLAY=$display ../build/src/app/dashboard
+  . ../scripts/lib/xvfb.sh
+  trap xvfb_stop EXIT
+  xvfb_start 1280x1024x24 /dev/null
+  echo "No display found: starting the application on the virtual display $XVFB_DISPLAY." >&2
+  echo "Take a look with: DISPLAY=$XVFB_DISPLAY import -window root screenshot.png" >&2
+  DISPLAY=$XVFB_DISPLAY ../build/src/app/dashboard
 else
   exec ../build/src/app/dashboard
 fi

@@ -23,24 +23,18 @@ cmake --build build-win32 -j"$(nproc)" --target dashboard
 step "Wine prefix"
 export WINEPREFIX=$PWD/build-win64/wineprefix
 source tests/wine/wine_env.sh
-xvfb_pid=""
+source scripts/lib/xvfb.sh
 finish() {
   wine_stop_server
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_stop
 }
 trap finish EXIT
 
 # A private X server without a window manager for everything Wine shows (the platform's
 # tests make real windows), started first: Wine's desktop lives on the display that its
 # services were started on.
-display_file=$(mktemp)
-exec 6>"$display_file"
-Xvfb -displayfd 6 -noreset -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$display_file")"
-rm -f "$display_file"
+xvfb_start 1600x1200x24 /dev/null
+export DISPLAY="$XVFB_DISPLAY"
 wine_prepare_prefix
 
 step "unit tests under Wine"

@@ -3,6 +3,7 @@
 # Each test script sources this file with: APP (the dashboard binary), XTOOL, EXAMPLES.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 WORK=$(mktemp -d)
 XVFB_PID=""
@@ -11,7 +12,7 @@ APP_PID=""
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
+  rm -rf "$WORK" "${XVFB_DISPLAY_FILE:-}"
 }
 trap cleanup EXIT
 
@@ -39,18 +40,17 @@ fail() {
 # Starts a private X server (no window manager) and exports DISPLAY. XVFB_SCREEN chooses
 # its screen as Xvfb writes it (width x height x depth); 1600x1200x24 unless set.
 start_x() {
-  exec 5>"$WORK/display"
-  Xvfb -displayfd 5 -noreset -screen 0 "${XVFB_SCREEN:-1600x1200x24}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
+  xvfb_launch "${XVFB_SCREEN:-1600x1200x24}" "$WORK/xvfb.log"
   wait_for 5 "Xvfb to start" x_started
-  export DISPLAY=":$(head -n1 "$WORK/display")"
+  export DISPLAY="$XVFB_DISPLAY"
 }
 
 # Whether Xvfb has written its display's number; fails the test when it ended instead.
 x_started() {
-  [ -s "$WORK/display" ] && return 0
-  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended at its start: $(cat "$WORK/xvfb.log")"
-  return 1
+  local status=0
+  xvfb_ready || status=$?
+  [ "$status" -eq 2 ] && fail "Xvfb ended at its start: $(cat "$WORK/xvfb.log")"
+  [ "$status" -eq 0 ]
 }
 
 # start_app DIR: starts the application with DIR as its current directory.
