@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/exception.h"
@@ -79,6 +80,84 @@ struct Event {
   // kDensityChanged: the outer bounds that the system suggests for the window at its new
   // density (Windows does); nothing where the system suggests none (Linux desktops).
   std::optional<ScreenRect> suggested_bounds;
+
+  // The events by name, as every platform makes them: each sets its own fields and leaves
+  // the rest as they are above.
+  static Event Quit() { return Event{}; }
+  static Event CloseRequested(WindowId window) { return OfWindow(Type::kCloseRequested, window); }
+  static Event Destroyed(WindowId window) { return OfWindow(Type::kDestroyed, window); }
+  static Event Exposed(WindowId window) { return OfWindow(Type::kExposed, window); }
+  static Event Resized(WindowId window, int width, int height) {
+    Event event = OfWindow(Type::kResized, window);
+    event.width = width;
+    event.height = height;
+    return event;
+  }
+  static Event DensityChanged(WindowId window,
+                              std::optional<ScreenRect> suggested_bounds = std::nullopt) {
+    Event event = OfWindow(Type::kDensityChanged, window);
+    event.suggested_bounds = suggested_bounds;
+    return event;
+  }
+  static Event FocusGained(WindowId window) { return OfWindow(Type::kFocusGained, window); }
+  static Event FocusLost(WindowId window) { return OfWindow(Type::kFocusLost, window); }
+  static Event MouseDown(WindowId window, MouseButton button, int x, int y, int clicks,
+                         std::uint8_t modifiers) {
+    Event event = Pointer(Type::kMouseDown, window, x, y, modifiers);
+    event.button = button;
+    event.clicks = clicks;
+    return event;
+  }
+  // `clicks`: 2 for the release of a double click's second press, as its press counts.
+  static Event MouseUp(WindowId window, MouseButton button, int x, int y, int clicks,
+                       std::uint8_t modifiers) {
+    Event event = Pointer(Type::kMouseUp, window, x, y, modifiers);
+    event.button = button;
+    event.clicks = clicks;
+    return event;
+  }
+  static Event MouseMove(WindowId window, int x, int y, std::uint8_t modifiers) {
+    return Pointer(Type::kMouseMove, window, x, y, modifiers);
+  }
+  static Event MouseLeave(WindowId window) { return OfWindow(Type::kMouseLeave, window); }
+  static Event Wheel(WindowId window, int wheel_y, int x, int y, std::uint8_t modifiers) {
+    Event event = Pointer(Type::kWheel, window, x, y, modifiers);
+    event.wheel_y = wheel_y;
+    return event;
+  }
+  static Event KeyDown(WindowId window, Key key, std::uint8_t modifiers, bool repeat) {
+    Event event = OfWindow(Type::kKeyDown, window);
+    event.key = key;
+    event.modifiers = modifiers;
+    event.repeat = repeat;
+    return event;
+  }
+  static Event KeyUp(WindowId window, Key key, std::uint8_t modifiers) {
+    Event event = OfWindow(Type::kKeyUp, window);
+    event.key = key;
+    event.modifiers = modifiers;
+    return event;
+  }
+  static Event TextInput(WindowId window, std::string text) {
+    Event event = OfWindow(Type::kTextInput, window);
+    event.text = std::move(text);
+    return event;
+  }
+
+ private:
+  static Event OfWindow(Type type, WindowId window) {
+    Event event;
+    event.type = type;
+    event.window = window;
+    return event;
+  }
+  static Event Pointer(Type type, WindowId window, int x, int y, std::uint8_t modifiers) {
+    Event event = OfWindow(type, window);
+    event.x = x;
+    event.y = y;
+    event.modifiers = modifiers;
+    return event;
+  }
 };
 
 // An image for the window's icon: 32-bit pixels 0xAARRGGBB, rows top to bottom.

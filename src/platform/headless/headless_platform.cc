@@ -30,7 +30,7 @@ std::optional<Event> HeadlessPlatform::WaitEvent(int timeout_ms) {
     script_exhausted_ = true;
     if (quit_when_exhausted_) {
       fruitless_waits_ = 0;
-      return Event{};  // kQuit
+      return Event::Quit();
     }
   } else {
     const Scripted& next = queue_.front();
@@ -103,7 +103,7 @@ bool HeadlessPlatform::ShowFailureBox(WindowId owner, const std::string& title,
   // and then only gives the owner its input and the activation back: an owner that was
   // disabled before stays so, and the activation goes nowhere.
   const WindowId was_active = active_window_;
-  if (active_window_ != 0) QueueWindowEvent(Event::Type::kFocusLost, active_window_);
+  if (active_window_ != 0) Push(Event::FocusLost(active_window_));
   active_window_ = 0;
   const bool disabled_owner = owner_state != nullptr && owner_state->enabled;
   if (disabled_owner) owner_state->enabled = false;
@@ -141,20 +141,11 @@ void HeadlessPlatform::PushAfter(int delay_ms, Event event) {
 void HeadlessPlatform::PushToActive(Event event) { Enqueue(now_ms_, std::move(event), true); }
 
 void HeadlessPlatform::PushKeyDown(Key key, std::uint8_t modifiers, bool repeat) {
-  Event event;
-  event.type = Event::Type::kKeyDown;
-  event.key = key;
-  event.modifiers = modifiers;
-  event.repeat = repeat;
-  PushToActive(std::move(event));
+  PushToActive(Event::KeyDown(0, key, modifiers, repeat));
 }
 
 void HeadlessPlatform::PushKeyUp(Key key, std::uint8_t modifiers) {
-  Event event;
-  event.type = Event::Type::kKeyUp;
-  event.key = key;
-  event.modifiers = modifiers;
-  PushToActive(std::move(event));
+  PushToActive(Event::KeyUp(0, key, modifiers));
 }
 
 void HeadlessPlatform::PushKey(Key key, std::uint8_t modifiers) {
@@ -163,45 +154,21 @@ void HeadlessPlatform::PushKey(Key key, std::uint8_t modifiers) {
 }
 
 void HeadlessPlatform::PushText(const std::string& utf8) {
-  Event event;
-  event.type = Event::Type::kTextInput;
-  event.text = utf8;
-  PushToActive(std::move(event));
+  PushToActive(Event::TextInput(0, utf8));
 }
 
 void HeadlessPlatform::PushMouseDown(WindowId window, int x, int y, MouseButton button, int clicks,
                                      std::uint8_t modifiers) {
-  Event event;
-  event.type = Event::Type::kMouseDown;
-  event.window = window;
-  event.x = x;
-  event.y = y;
-  event.button = button;
-  event.clicks = clicks;
-  event.modifiers = modifiers;
-  Push(std::move(event));
+  Push(Event::MouseDown(window, button, x, y, clicks, modifiers));
 }
 
 void HeadlessPlatform::PushMouseUp(WindowId window, int x, int y, MouseButton button,
                                    std::uint8_t modifiers) {
-  Event event;
-  event.type = Event::Type::kMouseUp;
-  event.window = window;
-  event.x = x;
-  event.y = y;
-  event.button = button;
-  event.modifiers = modifiers;
-  Push(std::move(event));
+  Push(Event::MouseUp(window, button, x, y, /*clicks=*/1, modifiers));
 }
 
 void HeadlessPlatform::PushMouseMove(WindowId window, int x, int y, std::uint8_t modifiers) {
-  Event event;
-  event.type = Event::Type::kMouseMove;
-  event.window = window;
-  event.x = x;
-  event.y = y;
-  event.modifiers = modifiers;
-  Push(std::move(event));
+  Push(Event::MouseMove(window, x, y, modifiers));
 }
 
 void HeadlessPlatform::PushClick(WindowId window, int x, int y, MouseButton button) {
@@ -214,34 +181,18 @@ void HeadlessPlatform::PushDoubleClick(WindowId window, int x, int y) {
   PushMouseUp(window, x, y);
   PushMouseDown(window, x, y, MouseButton::kLeft, 2);
   // SDL counts the release of the second click as its second click too.
-  Event up;
-  up.type = Event::Type::kMouseUp;
-  up.window = window;
-  up.x = x;
-  up.y = y;
-  up.clicks = 2;
-  Push(std::move(up));
+  Push(Event::MouseUp(window, MouseButton::kLeft, x, y, /*clicks=*/2, /*modifiers=*/0));
 }
 
 void HeadlessPlatform::PushWheel(WindowId window, int wheel_y, int x, int y) {
-  Event event;
-  event.type = Event::Type::kWheel;
-  event.window = window;
-  event.wheel_y = wheel_y;
-  event.x = x;
-  event.y = y;
-  Push(std::move(event));
+  Push(Event::Wheel(window, wheel_y, x, y, /*modifiers=*/0));
 }
 
-void HeadlessPlatform::PushMouseLeave(WindowId window) {
-  QueueWindowEvent(Event::Type::kMouseLeave, window);
-}
+void HeadlessPlatform::PushMouseLeave(WindowId window) { Push(Event::MouseLeave(window)); }
 
-void HeadlessPlatform::PushClose(WindowId window) {
-  QueueWindowEvent(Event::Type::kCloseRequested, window);
-}
+void HeadlessPlatform::PushClose(WindowId window) { Push(Event::CloseRequested(window)); }
 
-void HeadlessPlatform::PushQuit() { Push(Event{}); }
+void HeadlessPlatform::PushQuit() { Push(Event::Quit()); }
 
 void HeadlessPlatform::ResizeByUser(WindowId window, int width, int height) {
   OnClientSizeSet(window, width, height);
@@ -249,7 +200,7 @@ void HeadlessPlatform::ResizeByUser(WindowId window, int width, int height) {
 
 void HeadlessPlatform::DeactivateByUser() {
   if (active_window_ == 0) return;
-  QueueWindowEvent(Event::Type::kFocusLost, active_window_);
+  Push(Event::FocusLost(active_window_));
   active_window_ = 0;
 }
 
@@ -260,24 +211,20 @@ void HeadlessPlatform::ChangePixelsPerInch(int pixels_per_inch) {
   for (const WindowId id : window_ids_) {
     const HeadlessWindowState& state = windows_.at(id);
     if (!state.destroyed && !state.pixels_per_inch.has_value()) {
-      QueueWindowEvent(Event::Type::kDensityChanged, id);
+      Push(Event::DensityChanged(id));
     }
   }
 }
 
 void HeadlessPlatform::SetWindowPixelsPerInch(WindowId window, int pixels_per_inch) {
   MutableWindowState(window).pixels_per_inch = pixels_per_inch;
-  QueueWindowEvent(Event::Type::kDensityChanged, window);
+  Push(Event::DensityChanged(window));
 }
 
 void HeadlessPlatform::SetWindowPixelsPerInch(WindowId window, int pixels_per_inch,
                                               ScreenRect suggested_bounds) {
   MutableWindowState(window).pixels_per_inch = pixels_per_inch;
-  Event notice;
-  notice.type = Event::Type::kDensityChanged;
-  notice.window = window;
-  notice.suggested_bounds = suggested_bounds;
-  Push(notice);
+  Push(Event::DensityChanged(window, suggested_bounds));
 }
 
 const HeadlessWindowState& HeadlessPlatform::WindowState(WindowId window) const {
@@ -288,18 +235,11 @@ HeadlessWindowState& HeadlessPlatform::MutableWindowState(WindowId window) {
   return windows_.at(window);
 }
 
-void HeadlessPlatform::QueueWindowEvent(Event::Type type, WindowId window) {
-  Event event;
-  event.type = type;
-  event.window = window;
-  Push(std::move(event));
-}
-
 void HeadlessPlatform::Activate(WindowId window) {
   if (active_window_ == window) return;
-  if (active_window_ != 0) QueueWindowEvent(Event::Type::kFocusLost, active_window_);
+  if (active_window_ != 0) Push(Event::FocusLost(active_window_));
   active_window_ = window;
-  QueueWindowEvent(Event::Type::kFocusGained, window);
+  Push(Event::FocusGained(window));
 }
 
 void HeadlessPlatform::PassActivationOn(WindowId leaving) {
@@ -319,7 +259,7 @@ void HeadlessPlatform::OnShow(WindowId window) {
   ++state.show_count;
   if (!state.visible) {
     state.visible = true;
-    QueueWindowEvent(Event::Type::kExposed, window);
+    Push(Event::Exposed(window));
   }
   Activate(window);
 }
@@ -329,7 +269,7 @@ void HeadlessPlatform::OnHide(WindowId window) {
   if (!state.visible) return;
   state.visible = false;
   if (active_window_ == window) {
-    QueueWindowEvent(Event::Type::kFocusLost, window);
+    Push(Event::FocusLost(window));
     PassActivationOn(window);
   }
 }
@@ -365,12 +305,7 @@ void HeadlessPlatform::OnClientSizeSet(WindowId window, int width, int height) {
   state.width = width;
   state.height = height;
   ++state.size_changes;
-  Event event;
-  event.type = Event::Type::kResized;
-  event.window = window;
-  event.width = width;
-  event.height = height;
-  Push(std::move(event));
+  Push(Event::Resized(window, width, height));
 }
 
 }  // namespace platform

@@ -199,7 +199,6 @@ class HeadlessPlatform final : public Platform {
 
   void Enqueue(std::uint64_t due_ms, Event event, bool to_active_window);
   void PushToActive(Event event);
-  void QueueWindowEvent(Event::Type type, WindowId window);
   void Activate(WindowId window);
   // After the active window went away: its owner, when it is still shown, takes over.
   void PassActivationOn(WindowId leaving);

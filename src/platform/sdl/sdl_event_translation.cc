@@ -43,45 +43,35 @@ Key TranslateLetterPlace(int scancode) {
   }
 }
 
-Event WindowEvent(Event::Type type, const SDL_WindowEvent& window) {
-  Event event;
-  event.type = type;
-  event.window = window.windowID;
-  return event;
-}
-
 Event KeyEvent(const SDL_KeyboardEvent& key) {
-  Event event;
-  event.type = key.type == SDL_KEYDOWN ? Event::Type::kKeyDown : Event::Type::kKeyUp;
-  event.window = key.windowID;
-  event.key = TranslateKey(key.keysym.sym, key.keysym.scancode, (key.keysym.mod & KMOD_NUM) != 0);
-  event.modifiers = TranslateModifiers(key.keysym.mod);
-  event.repeat = key.repeat != 0;
-  return event;
+  const Key translated =
+      TranslateKey(key.keysym.sym, key.keysym.scancode, (key.keysym.mod & KMOD_NUM) != 0);
+  const std::uint8_t modifiers = TranslateModifiers(key.keysym.mod);
+  if (key.type == SDL_KEYDOWN) {
+    return Event::KeyDown(key.windowID, translated, modifiers, key.repeat != 0);
+  }
+  return Event::KeyUp(key.windowID, translated, modifiers);
 }
 
 std::optional<Event> TranslateWindowEvent(const SDL_WindowEvent& window) {
+  const WindowId id = window.windowID;
   switch (window.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      return WindowEvent(Event::Type::kCloseRequested, window);
+      return Event::CloseRequested(id);
     case SDL_WINDOWEVENT_EXPOSED:
-      return WindowEvent(Event::Type::kExposed, window);
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      return Event::Exposed(id);
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
       // SDL reports every change of size here, whoever made it; SDL_WINDOWEVENT_RESIZED
       // repeats only those made from outside and is left out.
-      Event event = WindowEvent(Event::Type::kResized, window);
-      event.width = window.data1;
-      event.height = window.data2;
-      return event;
-    }
+      return Event::Resized(id, window.data1, window.data2);
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      return WindowEvent(Event::Type::kFocusGained, window);
+      return Event::FocusGained(id);
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      return WindowEvent(Event::Type::kFocusLost, window);
+      return Event::FocusLost(id);
     case SDL_WINDOWEVENT_LEAVE:
-      return WindowEvent(Event::Type::kMouseLeave, window);
+      return Event::MouseLeave(id);
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-      return WindowEvent(Event::Type::kDensityChanged, window);
+      return Event::DensityChanged(id);
     default:
       return std::nullopt;
   }
@@ -166,49 +156,37 @@ MouseButton TranslateButton(std::uint8_t sdl_button) {
 }
 
 std::optional<Event> TranslateSdlEvent(const SDL_Event& sdl, std::uint16_t sdl_modifiers) {
-  Event event;
+  const std::uint8_t modifiers = TranslateModifiers(sdl_modifiers);
   switch (sdl.type) {
     case SDL_QUIT:
-      event.type = Event::Type::kQuit;
-      return event;
+      return Event::Quit();
     case SDL_WINDOWEVENT:
       return TranslateWindowEvent(sdl.window);
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return KeyEvent(sdl.key);
     case SDL_TEXTINPUT:
-      event.type = Event::Type::kTextInput;
-      event.window = sdl.text.windowID;
-      event.text = sdl.text.text;
-      if (event.text.empty()) return std::nullopt;
-      return event;
+      if (sdl.text.text[0] == '\0') return std::nullopt;
+      return Event::TextInput(sdl.text.windowID, sdl.text.text);
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      event.type =
-          sdl.type == SDL_MOUSEBUTTONDOWN ? Event::Type::kMouseDown : Event::Type::kMouseUp;
-      event.window = sdl.button.windowID;
-      event.button = TranslateButton(sdl.button.button);
-      event.x = sdl.button.x;
-      event.y = sdl.button.y;
-      event.clicks = sdl.button.clicks;
-      event.modifiers = TranslateModifiers(sdl_modifiers);
-      return event;
+    case SDL_MOUSEBUTTONUP: {
+      const SDL_MouseButtonEvent& button = sdl.button;
+      const MouseButton which = TranslateButton(button.button);
+      if (sdl.type == SDL_MOUSEBUTTONDOWN) {
+        return Event::MouseDown(button.windowID, which, button.x, button.y, button.clicks,
+                                modifiers);
+      }
+      return Event::MouseUp(button.windowID, which, button.x, button.y, button.clicks, modifiers);
+    }
     case SDL_MOUSEMOTION:
-      event.type = Event::Type::kMouseMove;
-      event.window = sdl.motion.windowID;
-      event.x = sdl.motion.x;
-      event.y = sdl.motion.y;
-      event.modifiers = TranslateModifiers(sdl_modifiers);
-      return event;
-    case SDL_MOUSEWHEEL:
-      event.type = Event::Type::kWheel;
-      event.window = sdl.wheel.windowID;
-      event.wheel_y = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
-      if (event.wheel_y == 0) return std::nullopt;  // a purely sideways turn
-      event.x = sdl.wheel.mouseX;
-      event.y = sdl.wheel.mouseY;
-      event.modifiers = TranslateModifiers(sdl_modifiers);
-      return event;
+      return Event::MouseMove(sdl.motion.windowID, sdl.motion.x, sdl.motion.y, modifiers);
+    case SDL_MOUSEWHEEL: {
+      const int wheel_y =
+          sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
+      if (wheel_y == 0) return std::nullopt;  // a purely sideways turn
+      return Event::Wheel(sdl.wheel.windowID, wheel_y, sdl.wheel.mouseX, sdl.wheel.mouseY,
+                          modifiers);
+    }
     default:
       return std::nullopt;
   }
@@ -222,11 +200,7 @@ std::optional<Event> TypedControlCharacter(const SDL_Event& sdl) {
   const bool h = latin ? keysym.sym == SDLK_h : keysym.scancode == SDL_SCANCODE_H;
   const bool m = latin ? keysym.sym == SDLK_m : keysym.scancode == SDL_SCANCODE_M;
   if (!h && !m) return std::nullopt;
-  Event event;
-  event.type = Event::Type::kTextInput;
-  event.window = sdl.key.windowID;
-  event.text = std::string(1, h ? '\b' : '\r');
-  return event;
+  return Event::TextInput(sdl.key.windowID, std::string(1, h ? '\b' : '\r'));
 }
 
 }  // namespace platform

@@ -191,10 +191,7 @@ std::optional<Event> SdlPlatform::Translate(const SDL_Event& sdl) {
       if (pixels_per_inch != last_pixels_per_inch_) {
         last_pixels_per_inch_ = pixels_per_inch;
         for (const OwnWindow& window : windows_) {
-          Event event;
-          event.type = Event::Type::kDensityChanged;
-          event.window = window.id;
-          pending_.push_back(event);
+          pending_.push_back(Event::DensityChanged(window.id));
         }
       }
     }
@@ -357,10 +354,7 @@ void SdlPlatform::QueueGoneWindows() {
     std::fprintf(stderr, "%s: another program destroyed the window \"%s\"\n",
                  program_invocation_short_name, title);
     std::fflush(stderr);
-    Event event;
-    event.type = Event::Type::kDestroyed;
-    event.window = own->id;
-    pending_.push_back(event);
+    pending_.push_back(Event::Destroyed(own->id));
   }
 }
 

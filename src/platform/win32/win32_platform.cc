@@ -237,10 +237,7 @@ void Win32Platform::QueueExposed(WindowId id) {
   for (const Event& event : queue_) {
     if (event.type == Event::Type::kExposed && event.window == id) return;
   }
-  Event event;
-  event.type = Event::Type::kExposed;
-  event.window = id;
-  queue_.push_back(event);
+  queue_.push_back(Event::Exposed(id));
 }
 
 void Win32Platform::QueueResized(WindowId id, int width, int height) {
@@ -250,12 +247,7 @@ void Win32Platform::QueueResized(WindowId id, int width, int height) {
     queue_.back().height = height;
     return;
   }
-  Event event;
-  event.type = Event::Type::kResized;
-  event.window = id;
-  event.width = width;
-  event.height = height;
-  queue_.push_back(event);
+  queue_.push_back(Event::Resized(id, width, height));
 }
 
 void Win32Platform::QueueSessionEnd() {
@@ -265,9 +257,7 @@ void Win32Platform::QueueSessionEnd() {
 }
 
 void Win32Platform::QueueQuit() {
-  Event event;
-  event.type = Event::Type::kQuit;
-  queue_.push_back(event);
+  queue_.push_back(Event::Quit());
   if (failure_box_open_) {
     // The system's box ends its loop at the quit message, and posts it again for ours.
     failure_box_quit_ = true;
@@ -279,9 +269,7 @@ void Win32Platform::PumpMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      Event event;
-      event.type = Event::Type::kQuit;
-      queue_.push_back(event);
+      queue_.push_back(Event::Quit());
       continue;
     }
     TranslateMessage(&message);

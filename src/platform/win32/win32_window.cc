@@ -167,30 +167,42 @@ std::uint8_t Win32Window::CurrentModifiers() const {
 }
 
 LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  Event event;
-  event.window = id_;
+  // Each family answers the messages it knows; the others take the default handling.
+  using Family = std::optional<LRESULT> (Win32Window::*)(UINT, WPARAM, LPARAM);
+  for (const Family family :
+       {&Win32Window::OnLifeMessage, &Win32Window::OnPaintMessage, &Win32Window::OnFocusMessage,
+        &Win32Window::OnKeyboardMessage, &Win32Window::OnPointerMessage}) {
+    if (const std::optional<LRESULT> result = (this->*family)(message, wparam, lparam)) {
+      return *result;
+    }
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+std::optional<LRESULT> Win32Window::OnLifeMessage(UINT message, WPARAM wparam, LPARAM /*lparam*/) {
   switch (message) {
     case WM_CLOSE:
       // The close box, Alt+F4, the system menu and the taskbar all end here; whether the
       // window goes is the application's to decide.
-      event.type = Event::Type::kCloseRequested;
-      platform_.Queue(event);
+      platform_.Queue(Event::CloseRequested(id_));
       return 0;
-
     case WM_QUERYENDSESSION:
       return TRUE;
-
     case WM_ENDSESSION:
       if (wparam != FALSE) platform_.QueueSessionEnd();
       return 0;
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> Win32Window::OnPaintMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
     case WM_ERASEBKGND:
       return 1;
-
     case WM_PAINT:
       HandlePaint();
       return 0;
-
     case WM_SIZE:
       if (wparam == SIZE_MINIMIZED) return 0;
       if (LOWORD(lparam) != client_width_ || HIWORD(lparam) != client_height_) {
@@ -199,17 +211,16 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         if (!creating_) platform_.QueueResized(id_, client_width_, client_height_);
       }
       return 0;
-
     case WM_DPICHANGED: {
       // The application scales itself and then takes the suggested bounds by SetBounds;
       // taking them here as well would resize the window twice, once with stale content.
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      event.type = Event::Type::kDensityChanged;
+      std::optional<ScreenRect> bounds;
       if (suggested != nullptr) {
-        event.suggested_bounds =
+        bounds =
             RectFromEdges(suggested->left, suggested->top, suggested->right, suggested->bottom);
       }
-      platform_.Queue(event);
+      platform_.Queue(Event::DensityChanged(id_, bounds));
       if (!icon_images_.empty()) {
         // No failure may leave a window procedure; the icons of the old density serve.
         try {
@@ -219,29 +230,39 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     }
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> Win32Window::OnFocusMessage(UINT message, WPARAM /*wparam*/,
+                                                   LPARAM /*lparam*/) {
+  switch (message) {
     case WM_SETFOCUS:
-      event.type = Event::Type::kFocusGained;
-      platform_.Queue(event);
+      platform_.Queue(Event::FocusGained(id_));
       return 0;
-
     case WM_KILLFOCUS:
       characters_ = CharacterJoiner();
       wheel_.Reset();
-      event.type = Event::Type::kFocusLost;
-      platform_.Queue(event);
+      platform_.Queue(Event::FocusLost(id_));
       return 0;
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> Win32Window::OnKeyboardMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP: {
-      const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-      event.type = down ? Event::Type::kKeyDown : Event::Type::kKeyUp;
-      event.key = TranslateVirtualKey(static_cast<std::uint32_t>(wparam));
-      event.modifiers = CurrentModifiers();
-      event.repeat = down && IsKeyRepeat(lparam);
-      platform_.Queue(event);
+      const Key key = TranslateVirtualKey(static_cast<std::uint32_t>(wparam));
+      if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+        platform_.Queue(Event::KeyDown(id_, key, CurrentModifiers(), IsKeyRepeat(lparam)));
+      } else {
+        platform_.Queue(Event::KeyUp(id_, key, CurrentModifiers()));
+      }
       // The system's keys (Alt+F4 closing, Alt+Space opening the system menu) come from
       // the default handling of these; what would enter a menu mode is refused below.
       if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) {
@@ -249,31 +270,30 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     }
-
     case WM_SYSCOMMAND:
       // Alt or F10 alone, or Alt with a letter, would look for a menu bar that we don't
       // have: the keyboard would be taken from the window until the next key, and a letter
       // would beep. Alt+Space opens the system menu as in any window.
       if ((wparam & 0xFFF0) == SC_KEYMENU && lparam != ' ') return 0;
       return DefWindowProcW(window_, message, wparam, lparam);
-
     case WM_CHAR:
       if (std::optional<std::string> text = TypedControlText(
               static_cast<char16_t>(wparam), static_cast<std::uint32_t>(lparam >> 16) & 0xFF)) {
-        event.type = Event::Type::kTextInput;
-        event.text = std::move(*text);
-        platform_.Queue(event);
+        platform_.Queue(Event::TextInput(id_, std::move(*text)));
       } else if (std::optional<std::string> text = characters_.Add(static_cast<char16_t>(wparam))) {
-        event.type = Event::Type::kTextInput;
-        event.text = std::move(*text);
-        platform_.Queue(event);
+        platform_.Queue(Event::TextInput(id_, std::move(*text)));
       }
       return 0;
+    default:
+      return std::nullopt;
+  }
+}
 
+std::optional<LRESULT> Win32Window::OnPointerMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
     case WM_MOUSEMOVE:
       HandlePointerMove(lparam);
       return 0;
-
     case WM_MOUSELEAVE:
       tracking_leave_ = false;
       // While a button holds the mouse the pointer still belongs to this window; the leave
@@ -281,11 +301,9 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (GetCapture() == window_) return 0;
       if (pointer_inside_) {
         pointer_inside_ = false;
-        event.type = Event::Type::kMouseLeave;
-        platform_.Queue(event);
+        platform_.Queue(Event::MouseLeave(id_));
       }
       return 0;
-
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
@@ -297,32 +315,23 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_RBUTTONUP:
       HandleButton(message, wparam, lparam);
       return 0;
-
     case WM_XBUTTONDOWN:
     case WM_XBUTTONDBLCLK:
     case WM_XBUTTONUP:
       HandleButton(message, wparam, lparam);
       return TRUE;
-
     case WM_CAPTURECHANGED:
       EndOfCapture();
       return 0;
-
     case WM_MOUSEWHEEL: {
       const int notches = wheel_.Add(static_cast<short>(HIWORD(wparam)));
       if (notches == 0) return 0;
       // The wheel's position comes in desktop coordinates.
       POINT point{PointerX(lparam), PointerY(lparam)};
       ScreenToClient(window_, &point);
-      event.type = Event::Type::kWheel;
-      event.wheel_y = notches;
-      event.x = point.x;
-      event.y = point.y;
-      event.modifiers = CurrentModifiers();
-      platform_.Queue(event);
+      platform_.Queue(Event::Wheel(id_, notches, point.x, point.y, CurrentModifiers()));
       return 0;
     }
-
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wparam) == window_) {
         if (platform_.Busy()) {
@@ -335,26 +344,21 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         }
       }
       return DefWindowProcW(window_, message, wparam, lparam);
-
     default:
-      return DefWindowProcW(window_, message, wparam, lparam);
+      return std::nullopt;
   }
 }
 
 void Win32Window::HandleButton(UINT message, WPARAM wparam, LPARAM lparam) {
   const std::optional<ButtonMessage> button = ClassifyButtonMessage(message);
   if (!button.has_value()) return;
-  Event event;
-  event.window = id_;
-  event.type = button->down ? Event::Type::kMouseDown : Event::Type::kMouseUp;
-  event.button = button->button;
-  event.x = PointerX(lparam);
-  event.y = PointerY(lparam);
-  event.modifiers = CurrentModifiers();
   // The release of a double click's second press counts two as well, as SDL reports it.
   if (button->down) last_clicks_ = button->clicks;
-  event.clicks = last_clicks_;
-  platform_.Queue(event);
+  const int x = PointerX(lparam);
+  const int y = PointerY(lparam);
+  platform_.Queue(
+      button->down ? Event::MouseDown(id_, button->button, x, y, last_clicks_, CurrentModifiers())
+                   : Event::MouseUp(id_, button->button, x, y, last_clicks_, CurrentModifiers()));
   if (button->down) {
     // Moves and the release outside the window still come to it while a button is held.
     if (GetCapture() != window_) SetCapture(window_);
@@ -380,13 +384,7 @@ void Win32Window::HandlePointerMove(LPARAM lparam) {
     track.hwndTrack = window_;
     tracking_leave_ = TrackMouseEvent(&track) != FALSE;
   }
-  Event event;
-  event.type = Event::Type::kMouseMove;
-  event.window = id_;
-  event.x = x;
-  event.y = y;
-  event.modifiers = CurrentModifiers();
-  platform_.Queue(event);
+  platform_.Queue(Event::MouseMove(id_, x, y, CurrentModifiers()));
 }
 
 void Win32Window::EndOfCapture() {
@@ -409,10 +407,7 @@ void Win32Window::EndOfCapture() {
     TrackMouseEvent(&track);
     tracking_leave_ = false;
   }
-  Event event;
-  event.type = Event::Type::kMouseLeave;
-  event.window = id_;
-  platform_.Queue(event);
+  platform_.Queue(Event::MouseLeave(id_));
 }
 
 void Win32Window::HandlePaint() {

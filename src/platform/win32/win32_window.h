@@ -50,6 +50,14 @@ class Win32Window final : public Window {
 
  private:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  // The messages by family, each answering those it knows and nothing for the others:
+  // the window's life (close, the session's end), its paint, size and density, its
+  // focus, the keyboard, and the pointer.
+  std::optional<LRESULT> OnLifeMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  std::optional<LRESULT> OnPaintMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  std::optional<LRESULT> OnFocusMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  std::optional<LRESULT> OnKeyboardMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  std::optional<LRESULT> OnPointerMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void HandleButton(UINT message, WPARAM wparam, LPARAM lparam);
   void HandlePointerMove(LPARAM lparam);
   void EndOfCapture();
