@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/canvas.h"
 #include "graphics/font.h"
@@ -33,10 +35,9 @@ class ControlHost {
   // Marks a rectangle of the window (window coordinates) for repainting at the next paint.
   virtual void InvalidateRect(const graphics::Rect& r) = 0;
   virtual TControl* FocusedControl() const = 0;
-  // The window keeps the mouse with the control where a button went down until every
-  // button is up. A control that has let go of its press early (it lost the focus) gives
-  // the mouse back with this, so that the pointer acts on what lies under it again.
-  virtual void ReleaseCapture(TControl& control) = 0;
+  // The control the pointer is over, if any: the topmost one there that takes mouse input
+  // (a part of a control rather than the control), or the one the mouse is held for.
+  virtual TControl* HoveredControl() const = 0;
   // Calls `callback` on the loop's thread after `delay_ms`, then every `interval_ms`
   // (0: once), until stopped. Timers are deadlines in the event loop, never threads.
   virtual TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) = 0;
@@ -64,7 +65,8 @@ struct KeyEvent {
 };
 
 // A rectangle of the window with its own painting and, for some, input. Controls are
-// owned by their form; positions are window pixels at the current density.
+// owned by their form, or by the control they are a part of; positions are window pixels
+// at the current density.
 class TControl : public TObject {
  public:
   TControl() = default;
@@ -76,7 +78,16 @@ class TControl : public TObject {
   void SetName(std::string name) { name_ = std::move(name); }
 
   ControlHost* Host() const { return host_; }
-  void SetHost(ControlHost* host) { host_ = host; }
+  // Puts the control and its parts into `host`'s window.
+  void SetHost(ControlHost* host);
+
+  // Parts that are controls of their own (the number field's arrow buttons): owned by the
+  // control, placed within it, painted over it, and reached by the mouse like any control
+  // of the window. The control places them whenever its bounds change.
+  TControl* AddChild(std::unique_ptr<TControl> child);
+  const std::vector<std::unique_ptr<TControl>>& Children() const { return children_; }
+  // The control this one is a part of, or null.
+  TControl* Parent() const { return parent_; }
 
   int Left() const { return bounds_.left; }
   int Top() const { return bounds_.top; }
@@ -92,6 +103,11 @@ class TControl : public TObject {
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int order) { tab_order_ = order; }
   bool Focused() const { return host_ != nullptr && host_->FocusedControl() == this; }
+  // Whether the pointer is over the control or one of its parts, as the window decides.
+  bool Hovered() const;
+  // Whether a press held in the control or in one of its parts ends when the control
+  // loses the focus; the window then ends it (CaptureLost).
+  virtual bool HoldsMouseOnlyWhileFocused() const { return false; }
 
   // Marks the whole control for repainting.
   void Invalidate();
@@ -129,9 +145,15 @@ class TControl : public TObject {
   // The form's font changed (a new density); controls that size by their font adjust.
   virtual void FontChanged() { Invalidate(); }
 
+ protected:
+  // The bounds changed; a control with parts places them anew.
+  virtual void BoundsChanged() {}
+
  private:
   std::string name_;
   ControlHost* host_ = nullptr;
+  TControl* parent_ = nullptr;
+  std::vector<std::unique_ptr<TControl>> children_;
   graphics::Rect bounds_;
   int tab_order_ = -1;
 };

@@ -152,7 +152,7 @@ class TCustomForm : public TObject, public ControlHost {
   void InvalidateRect(const graphics::Rect& r) override;
   // The control with the keyboard focus; none while the window isn't active.
   TControl* FocusedControl() const override { return router_.FocusedControl(); }
-  void ReleaseCapture(TControl& control) override { router_.ReleaseCapture(control); }
+  TControl* HoveredControl() const override { return router_.HoveredControl(); }
   TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) override;
   void StopTimer(TimerId id) override;
   platform::Platform& Platform() override;

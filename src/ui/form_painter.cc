@@ -3,6 +3,19 @@
 #include <utility>
 
 namespace ui {
+namespace {
+
+// Paints the part `part` of `control`, then its parts over it, each clipped to itself.
+void PaintControl(graphics::Canvas& canvas, TControl& control, const graphics::Rect& part) {
+  graphics::ClipScope clip(canvas, part);
+  control.Paint(canvas);
+  for (const auto& child : control.Children()) {
+    const graphics::Rect child_part = child->BoundsRect().Intersect(part);
+    if (!child_part.IsEmpty()) PaintControl(canvas, *child, child_part);
+  }
+}
+
+}  // namespace
 
 void FormPainter::Invalidate(const graphics::Rect& area) {
   dirty_ = dirty_.Union(area.Intersect(canvas_.Bounds()));
@@ -60,8 +73,7 @@ std::exception_ptr FormPainter::PaintArea(const graphics::Rect& area) {
     const graphics::Rect part = controls_[i]->BoundsRect().Intersect(area);
     if (part.IsEmpty()) continue;
     try {
-      graphics::ClipScope control_clip(canvas_, part);
-      controls_[i]->Paint(canvas_);
+      PaintControl(canvas_, *controls_[i], part);
     } catch (const std::exception&) {
       // One control that can't draw itself mustn't cost the others theirs: its box
       // shows what lies beneath it, the controls after it paint as usual, and the
@@ -86,8 +98,7 @@ void FormPainter::PaintBeneath(std::size_t index, const graphics::Rect& part,
       const graphics::Rect overlap = controls_[below]->BoundsRect().Intersect(part);
       if (failed[below] || overlap.IsEmpty()) continue;
       try {
-        graphics::ClipScope control_clip(canvas_, overlap);
-        controls_[below]->Paint(canvas_);
+        PaintControl(canvas_, *controls_[below], overlap);
       } catch (const std::exception&) {
         failed[below] = true;
         again = true;

@@ -10,11 +10,11 @@
 namespace ui {
 
 // Paints a window's controls into its canvas: the area marked since the last paint, the
-// background first, then each control over it in the order of the list. A control that
-// fails to paint costs no other control its painting: its box shows what lies beneath it
-// and the failure is handed back once the area is painted. It knows nothing of the window:
-// its owner points the canvas at the window's pixels or gives it pixels of its own, and
-// presents what was painted.
+// background first, then each control over it in the order of the list, a control's parts
+// over it. A control that fails to paint (itself or one of its parts) costs no other control its
+// painting: its box shows what lies beneath it and the failure is handed back once the area is
+// painted. It knows nothing of the window: its owner points the canvas at the window's pixels or
+// gives it pixels of its own, and presents what was painted.
 class FormPainter {
  public:
   using Background = std::function<void(graphics::Canvas& canvas, const graphics::Rect& area)>;

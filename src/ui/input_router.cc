@@ -17,6 +17,37 @@ bool IsArrowKey(Key key) {
   return key == Key::kLeft || key == Key::kRight || key == Key::kUp || key == Key::kDown;
 }
 
+// The topmost of `control` and its parts under (x, y) that takes mouse input.
+TControl* HitTest(TControl& control, int x, int y) {
+  if (!control.TakesMouseInput() || !control.BoundsRect().Contains(x, y)) return nullptr;
+  const auto& children = control.Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (TControl* hit = HitTest(**it, x, y)) return hit;
+  }
+  return &control;
+}
+
+// `control` or the nearest control it is a part of that can take the focus, if any.
+TControl* FocusTarget(TControl* control) {
+  while (control != nullptr && !control->CanFocus()) control = control->Parent();
+  return control;
+}
+
+// Whether `control` is `owner` or one of its parts.
+bool IsPartOf(const TControl* control, const TControl* owner) {
+  for (; control != nullptr; control = control->Parent()) {
+    if (control == owner) return true;
+  }
+  return false;
+}
+
+void AddFocusable(const TControl& control, std::vector<TControl*>& list) {
+  for (const auto& child : control.Children()) {
+    if (child->CanFocus()) list.push_back(child.get());
+    AddFocusable(*child, list);
+  }
+}
+
 // The event as the control sees it, relative to its top left corner.
 MouseEvent ForControl(const MouseEvent& event, const TControl& control) {
   MouseEvent relative = event;
@@ -55,7 +86,14 @@ void InputRouter::SetFocusedControl(TControl* control, FocusReason reason) {
   // While the window is inactive the choice is only remembered; the control hears of it
   // when the window is activated.
   if (!active_) return;
-  if (old != nullptr) old->FocusExit();
+  if (old != nullptr) {
+    old->FocusExit();
+    // A press held in a control that holds the mouse only while focused ends with the
+    // focus, and the pointer acts on what lies under it again.
+    if (capture_ != nullptr && IsPartOf(capture_, old) && old->HoldsMouseOnlyWhileFocused()) {
+      EndCapture();
+    }
+  }
   if (control != nullptr && focus_ == control) control->FocusEnter(reason);
 }
 
@@ -63,6 +101,7 @@ std::vector<TControl*> InputRouter::TabOrderList() const {
   std::vector<TControl*> order;
   for (const auto& control : controls_) {
     if (control->CanFocus()) order.push_back(control.get());
+    AddFocusable(*control, order);
   }
   // Controls without a place in the tab order come last, in the order they were added.
   std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
@@ -91,8 +130,7 @@ void InputRouter::SelectNext(TabDirection direction, FocusReason reason) {
 
 TControl* InputRouter::ControlAt(int x, int y) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    TControl* control = it->get();
-    if (control->TakesMouseInput() && control->BoundsRect().Contains(x, y)) return control;
+    if (TControl* hit = HitTest(**it, x, y)) return hit;
   }
   return nullptr;
 }
@@ -101,8 +139,14 @@ void InputRouter::SetHovered(TControl* control) {
   if (control == hovered_) return;
   TControl* old = hovered_;
   hovered_ = control;
-  if (old != nullptr) old->MouseLeave();
-  if (control != nullptr && hovered_ == control) control->MouseEnter();
+  // A control counts as under the pointer while the pointer is over one of its parts, so
+  // only the controls that the pointer truly left or entered hear of it.
+  for (TControl* c = old; c != nullptr; c = c->Parent()) {
+    if (!IsPartOf(control, c)) c->MouseLeave();
+  }
+  for (TControl* c = control; c != nullptr && hovered_ == control; c = c->Parent()) {
+    if (!IsPartOf(old, c)) c->MouseEnter();
+  }
 }
 
 void InputRouter::MouseDown(const MouseEvent& event) {
@@ -110,12 +154,14 @@ void InputRouter::MouseDown(const MouseEvent& event) {
   if (capture_ == nullptr) SetHovered(target);
   if (target == nullptr) return;
   MouseEvent press = ForControl(event, *target);
-  // A left press on a control that can take the focus gives it the focus first, as
-  // desktop controls take it when clicked; the press then arrives in a focused control.
-  if (event.button == platform::MouseButton::kLeft && target->CanFocus() &&
-      FocusedControl() != target) {
+  // A left press on a control that can take the focus (or on a part of one) gives it the
+  // focus first, as desktop controls take it when clicked; the press then arrives in a
+  // focused control.
+  TControl* const focus_target = FocusTarget(target);
+  if (event.button == platform::MouseButton::kLeft && focus_target != nullptr &&
+      FocusedControl() != focus_target) {
     press.takes_focus = true;
-    SetFocusedControl(target, FocusReason::kMouse);
+    SetFocusedControl(focus_target, FocusReason::kMouse);
   }
   // The control where a button goes down keeps the mouse until every button is up, so
   // that it sees the release even when the pointer has left it.
@@ -149,17 +195,15 @@ void InputRouter::MouseLeave() {
   if (capture_ == nullptr) SetHovered(nullptr);
 }
 
-void InputRouter::ReleaseCapture(TControl& control) {
-  if (capture_ != &control) return;
-  capture_ = nullptr;
-  buttons_down_ = 0;
-}
-
-void InputRouter::CancelMouseCapture() {
+void InputRouter::EndCapture() {
   TControl* held = capture_;
   capture_ = nullptr;
   buttons_down_ = 0;
   if (held != nullptr) held->CaptureLost();
+}
+
+void InputRouter::CancelMouseCapture() {
+  EndCapture();
   // The window follows the pointer afresh from its next move; until then no control
   // shows itself as under the pointer (a box in front takes the moves meanwhile).
   SetHovered(nullptr);

@@ -19,10 +19,11 @@ using ControlList = std::vector<std::unique_ptr<TControl>>;
 // coordinates and acts on what it answers (showing the pointer's shape, closing the
 // window).
 //
-// The mouse goes to the topmost control under the pointer that takes mouse input. A left
-// press on a control that can take the focus gives it the focus before the press reaches
-// it, and the control where a button went down keeps the mouse until every button is up.
-// Keys go to the focused control first.
+// The mouse goes to the topmost control under the pointer that takes mouse input, the part
+// of a control (one of its children) where there is one. A left press on a control that
+// can take the focus, or on a part of one, gives that control the focus before the press
+// reaches it, and the control where a button went down keeps the mouse until every button
+// is up. Keys go to the focused control first.
 class InputRouter {
  public:
   // `controls` stays the owner's; the router reads it afresh at every event.
@@ -60,8 +61,6 @@ class InputRouter {
   void MouseMove(const MouseEvent& event);
   // The pointer left the window.
   void MouseLeave();
-  // Gives the mouse back when `control` holds it.
-  void ReleaseCapture(TControl& control);
   // Ends a mouse capture in progress, telling the control that held it, and shows no
   // control as the one under the pointer until the pointer moves again.
   void CancelMouseCapture();
@@ -85,6 +84,8 @@ class InputRouter {
  private:
   // The topmost control under (x, y) that takes mouse input.
   TControl* ControlAt(int x, int y) const;
+  // Ends the capture, telling the control that held it; the hover stays as it is.
+  void EndCapture();
   void SetHovered(TControl* control);
 
   const ControlList& controls_;

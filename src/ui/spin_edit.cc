@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "base/regional_settings.h"
@@ -33,17 +34,23 @@ bool IsAcceptedCharacter(char32_t c, const std::string& separator_utf8, std::str
 
 }  // namespace
 
-TSpinEdit::TSpinEdit()
-    : core_("0"),
-      decimal_separator_source_(base::UserDecimalSeparator),
-      up_(*this, [this] { Step(StepDirection::kUp); }),
-      down_(*this, [this] { Step(StepDirection::kDown); }) {
-  up_.SetAutoRepeat(kRepeatDelayMs, kRepeatIntervalMs);
-  down_.SetAutoRepeat(kRepeatDelayMs, kRepeatIntervalMs);
+TSpinEdit::TSpinEdit() : core_("0"), decimal_separator_source_(base::UserDecimalSeparator) {
+  const auto arrow_down = [this](const MouseEvent& event) { ArrowDown(event); };
+  up_ = static_cast<TArrowButton*>(AddChild(std::make_unique<TArrowButton>(
+      graphics::Canvas::Direction::kUp, [this] { Step(StepDirection::kUp); }, arrow_down)));
+  down_ = static_cast<TArrowButton*>(AddChild(std::make_unique<TArrowButton>(
+      graphics::Canvas::Direction::kDown, [this] { Step(StepDirection::kDown); }, arrow_down)));
+  up_->SetAutoRepeat(kRepeatDelayMs, kRepeatIntervalMs);
+  down_->SetAutoRepeat(kRepeatDelayMs, kRepeatIntervalMs);
 }
 
-// The arrow buttons' trackers stop their repeat timers as they go.
+// The arrow buttons stop their repeat timers as they go.
 TSpinEdit::~TSpinEdit() = default;
+
+void TSpinEdit::BoundsChanged() {
+  up_->SetBounds(UpButtonRect().Offset(Left(), Top()));
+  down_->SetBounds(DownButtonRect().Offset(Left(), Top()));
+}
 
 std::int32_t TSpinEdit::Value() const { return ReadInteger(core_.Text()).value_or(min_value_); }
 
@@ -85,26 +92,13 @@ Rect TSpinEdit::TextRect() const {
           Height() - kBorder};
 }
 
-TSpinEdit::Arrow TSpinEdit::ArrowAt(int x, int y) const {
-  if (UpButtonRect().Contains(x, y)) return Arrow::kUp;
-  if (DownButtonRect().Contains(x, y)) return Arrow::kDown;
-  return Arrow::kNone;
-}
-
 TSpinEdit::Arrow TSpinEdit::HeldArrow() const {
-  if (up_.MouseHeld()) return Arrow::kUp;
-  if (down_.MouseHeld()) return Arrow::kDown;
+  if (up_->Held()) return Arrow::kUp;
+  if (down_->Held()) return Arrow::kDown;
   return Arrow::kNone;
 }
 
-bool TSpinEdit::ArrowShownPressed() const { return up_.Down() || down_.Down(); }
-
-FaceState TSpinEdit::ArrowFace(Arrow arrow) const {
-  const PressTracker& button = arrow == Arrow::kUp ? up_ : down_;
-  // While one arrow is held, the other doesn't show the pointer over it.
-  if (HeldArrow() != Arrow::kNone && !button.MouseHeld()) return FaceState::kNormal;
-  return button.Face();
-}
+bool TSpinEdit::ArrowShownPressed() const { return up_->ShownPressed() || down_->ShownPressed(); }
 
 int TSpinEdit::TextWidthTo(std::size_t position) const {
   if (Host() == nullptr) return 0;
@@ -186,13 +180,9 @@ void TSpinEdit::Step(StepDirection direction) {
 void TSpinEdit::Paint(graphics::Canvas& canvas) {
   const Rect bounds = BoundsRect();
   const bool focused = Focused();
-  DrawEditFrame(canvas, bounds, hot_ ? FaceState::kHot : FaceState::kNormal,
+  // The arrow buttons paint themselves over the frame.
+  DrawEditFrame(canvas, bounds, Hovered() ? FaceState::kHot : FaceState::kNormal,
                 focused ? FocusCue::kFocused : FocusCue::kNone);
-
-  DrawSpinButton(canvas, UpButtonRect().Offset(bounds.left, bounds.top),
-                 graphics::Canvas::Direction::kUp, ArrowFace(Arrow::kUp));
-  DrawSpinButton(canvas, DownButtonRect().Offset(bounds.left, bounds.top),
-                 graphics::Canvas::Direction::kDown, ArrowFace(Arrow::kDown));
 
   if (Host() == nullptr) return;
   const graphics::Font& font = Host()->Font();
@@ -217,17 +207,14 @@ void TSpinEdit::Paint(graphics::Canvas& canvas) {
   }
 }
 
-void TSpinEdit::MouseDown(const MouseEvent& event) {
-  if (event.button != MouseButton::kLeft || selecting_ || HeldArrow() != Arrow::kNone) return;
-  const Arrow arrow = ArrowAt(event.x, event.y);
-  if (arrow != Arrow::kNone) {
-    // Arriving by an arrow button selects everything, as arriving by Tab does.
-    if (event.takes_focus) core_.SelectAll();
-    ArrowButton(arrow).MouseDown(event.button, true);
-    Changed();
-    return;
-  }
+void TSpinEdit::ArrowDown(const MouseEvent& event) {
+  // Arriving by an arrow button selects everything, as arriving by Tab does.
+  if (event.takes_focus) core_.SelectAll();
+  Changed();
+}
 
+void TSpinEdit::MouseDown(const MouseEvent& event) {
+  if (event.button != MouseButton::kLeft || selecting_) return;
   const std::size_t position = PositionAt(event.x);
   if (event.clicks >= 2) {
     core_.SelectWordAt(position);
@@ -241,60 +228,19 @@ void TSpinEdit::MouseDown(const MouseEvent& event) {
 
 void TSpinEdit::MouseUp(const MouseEvent& event) {
   if (event.button != MouseButton::kLeft) return;
-  if (const Arrow held = HeldArrow(); held != Arrow::kNone) {
-    const Arrow at = ArrowAt(event.x, event.y);
-    const Arrow other = held == Arrow::kUp ? Arrow::kDown : Arrow::kUp;
-    ArrowButton(other).SetHot(at == other);
-    // The release over the held arrow steps once more.
-    ArrowButton(held).MouseUp(event.button, at == held);
-    return;
-  }
   selecting_ = false;
 }
 
 void TSpinEdit::MouseMove(const MouseEvent& event) {
-  if (const Arrow held = HeldArrow(); held != Arrow::kNone) {
-    ArrowButton(held).PointerMoved(ArrowAt(event.x, event.y) == held);
-    return;
-  }
-  if (selecting_) {
-    const std::size_t caret = core_.Caret();
-    core_.SetCaret(PositionAt(event.x), Sel::kExtend);
-    if (core_.Caret() != caret) Changed();
-    return;
-  }
-  const Arrow arrow = ArrowAt(event.x, event.y);
-  up_.SetHot(arrow == Arrow::kUp);
-  down_.SetHot(arrow == Arrow::kDown);
-  const bool inside = event.x >= 0 && event.y >= 0 && event.x < Width() && event.y < Height();
-  if (inside != hot_) {
-    hot_ = inside;
-    Invalidate();
-  }
-}
-
-void TSpinEdit::MouseEnter() {
-  if (!hot_) {
-    hot_ = true;
-    Invalidate();
-  }
-}
-
-void TSpinEdit::MouseLeave() {
-  up_.SetHot(false);
-  down_.SetHot(false);
-  if (hot_) {
-    hot_ = false;
-    Invalidate();
-  }
+  if (!selecting_) return;
+  const std::size_t caret = core_.Caret();
+  core_.SetCaret(PositionAt(event.x), Sel::kExtend);
+  if (core_.Caret() != caret) Changed();
 }
 
 void TSpinEdit::CaptureLost() {
-  // The window took the mouse away: a held arrow stops without its release step, and a
-  // selection drag ends where it is.
-  if (HeldArrow() == Arrow::kNone && !selecting_) return;
-  up_.Abandon();
-  down_.Abandon();
+  // The window took the mouse away: a selection drag ends where it is.
+  if (!selecting_) return;
   selecting_ = false;
   Invalidate();
 }
@@ -408,12 +354,9 @@ void TSpinEdit::FocusEnter(FocusReason reason) {
 }
 
 void TSpinEdit::FocusExit() {
-  // Leaving never touches the text; it only ends what the mouse was doing, and gives the
-  // mouse back to the window.
-  up_.Abandon();
-  down_.Abandon();
+  // Leaving never touches the text; it only ends a selection drag (the window ends a press
+  // held on an arrow button, see HoldsMouseOnlyWhileFocused).
   selecting_ = false;
-  if (Host() != nullptr) Host()->ReleaseCapture(*this);
   Invalidate();
 }
 

@@ -4,16 +4,17 @@
 #include <functional>
 #include <string>
 
+#include "ui/arrow_button.h"
 #include "ui/control.h"
 #include "ui/edit_core.h"
-#include "ui/press_tracker.h"
 
 namespace ui {
 
 // A number field: a single-line edit box with two arrow buttons, up above down, inside
-// its right end. The text is its whole state; `Value` reads it by the number reading
-// rule each time. Typed characters are filtered one by one (digits, signs, the decimal
-// separator and control characters pass; anything else is dropped with the alert
+// its right end. The arrow buttons are parts of the field (TArrowButton), which the window
+// routes the mouse to as to any control; they take no focus. The text is its whole state; `Value`
+// reads it by the number reading rule each time. Typed characters are filtered one by one (digits,
+// signs, the decimal separator and control characters pass; anything else is dropped with the alert
 // sound); pasted text is not. Up and Down and the arrow buttons step the value in
 // wrapping 32-bit arithmetic, bounded only when `MinValue` differs from `MaxValue`.
 class TSpinEdit : public TControl {
@@ -24,6 +25,8 @@ class TSpinEdit : public TControl {
 
   TSpinEdit();
   ~TSpinEdit() override;
+  TSpinEdit(const TSpinEdit&) = delete;
+  TSpinEdit& operator=(const TSpinEdit&) = delete;
 
   // The text read by the number reading rule; `MinValue` when it can't be read. Never
   // fails and never clamps.
@@ -71,9 +74,11 @@ class TSpinEdit : public TControl {
   void MouseDown(const MouseEvent& event) override;
   void MouseUp(const MouseEvent& event) override;
   void MouseMove(const MouseEvent& event) override;
-  void MouseEnter() override;
-  void MouseLeave() override;
+  void MouseEnter() override { Invalidate(); }
+  void MouseLeave() override { Invalidate(); }
   void CaptureLost() override;
+  // A press on an arrow button, or a selection drag, ends when the field loses the focus.
+  bool HoldsMouseOnlyWhileFocused() const override { return true; }
   // The text beam over the text, as over any edit box; the arrow over the arrow buttons.
   platform::Cursor CursorAt(int x, int y) const override;
   bool KeyDown(const KeyEvent& event) override;
@@ -82,14 +87,15 @@ class TSpinEdit : public TControl {
   void FocusExit() override;
   void FontChanged() override;
 
+ protected:
+  void BoundsChanged() override;
+
  private:
   enum class StepDirection : std::uint8_t { kUp, kDown };
 
   void Step(StepDirection direction);
-  Arrow ArrowAt(int x, int y) const;
-  // The arrow button's press tracker; `arrow` is not kNone.
-  PressTracker& ArrowButton(Arrow arrow) { return arrow == Arrow::kUp ? up_ : down_; }
-  FaceState ArrowFace(Arrow arrow) const;
+  // The left button went down on an arrow button.
+  void ArrowDown(const MouseEvent& event);
   // The caret position nearest to the control-relative `x`.
   std::size_t PositionAt(int x) const;
   int TextWidthTo(std::size_t position) const;
@@ -109,12 +115,11 @@ class TSpinEdit : public TControl {
   std::function<std::string()> decimal_separator_source_;
 
   int scroll_x_ = 0;
-  bool hot_ = false;
   // A left-button drag selecting text is in progress.
   bool selecting_ = false;
-  // The arrow buttons: each press steps once, and a held one repeats.
-  PressTracker up_;
-  PressTracker down_;
+  // The arrow buttons, parts of the field: each press steps once, and a held one repeats.
+  TArrowButton* up_ = nullptr;
+  TArrowButton* down_ = nullptr;
 };
 
 }  // namespace ui

@@ -170,7 +170,9 @@ TEST_F(FormFocusTest, AnArrowClickFromTheButtonFocusesTheFieldSelectsAllAndSteps
   EXPECT_TRUE(WholeTextSelected()) << "arriving by an arrow button selects the text";
   EXPECT_EQ(spin_->Text(), "41") << "a click steps at the release, not before";
   EXPECT_TRUE(spin_->ArrowShownPressed());
-  EXPECT_EQ(form_->CaptureControl(), spin_);
+  ASSERT_NE(form_->CaptureControl(), nullptr);
+  EXPECT_EQ(form_->CaptureControl()->Parent(), spin_) << "the arrow button holds the mouse";
+  EXPECT_FALSE(form_->CaptureControl()->CanFocus());
   Up(*spin_, UpArrowX(), UpArrowY());
   EXPECT_EQ(spin_->Text(), "42");
   EXPECT_FALSE(spin_->ArrowShownPressed());

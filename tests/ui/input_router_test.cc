@@ -224,5 +224,81 @@ TEST_F(InputRouterTest, CancellingTheCaptureTellsTheHolderAndForgetsTheHover) {
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button:up 5,5", "button:enter"}));
 }
 
+// A control with two parts that take no focus, as the number field with its arrows.
+class Owner : public Probe {
+ public:
+  Owner(std::vector<std::string>& log, bool only_while_focused)
+      : Probe("owner", log, true), only_while_focused_(only_while_focused) {
+    first = static_cast<Probe*>(AddChild(std::make_unique<Probe>("first", log, false)));
+    second = static_cast<Probe*>(AddChild(std::make_unique<Probe>("second", log, false)));
+  }
+  bool HoldsMouseOnlyWhileFocused() const override { return only_while_focused_; }
+
+  Probe* first = nullptr;
+  Probe* second = nullptr;
+
+ private:
+  bool only_while_focused_;
+};
+
+TEST_F(InputRouterTest, PartsTakeThePointerAndTheirOwnerTakesTheFocusAndCountsAsHovered) {
+  Add("other", {0, 0, 10, 10}, true);
+  auto owned = std::make_unique<Owner>(log_, true);
+  Owner* owner = owned.get();
+  owner->SetBounds({20, 0, 60, 20});
+  owner->first->SetBounds({50, 0, 60, 10});
+  owner->second->SetBounds({50, 10, 60, 20});
+  controls_.push_back(std::move(owned));
+  EXPECT_EQ(router_.TabOrderList(), (std::vector<TControl*>{controls_[0].get(), owner}));
+  router_.Activate();
+  TakeLog();
+
+  router_.MouseMove(At(25, 5));
+  router_.MouseMove(At(55, 5));  // onto a part: the owner stays under the pointer
+  EXPECT_EQ(router_.HoveredControl(), owner->first);
+  router_.MouseDown(At(55, 5));
+  EXPECT_EQ(router_.FocusedControl(), owner) << "the part's owner takes the focus";
+  EXPECT_EQ(router_.CaptureControl(), owner->first);
+  router_.MouseMove(At(55, 15));  // over the other part while the first holds the mouse
+  EXPECT_EQ(router_.HoveredControl(), owner->first);
+  router_.MouseUp(At(55, 15));
+  EXPECT_EQ(router_.HoveredControl(), owner->second);
+  router_.MouseMove(At(100, 100));  // off the owner altogether
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{
+                           "owner:enter", "owner:move 5,5", "first:enter", "first:move 5,5",
+                           "other:unfocus", "owner:focus " + Reason(FocusReason::kMouse),
+                           "first:down 5,5 takes focus", "first:move 5,15", "first:up 5,15",
+                           "first:leave", "second:enter", "second:leave", "owner:leave"}));
+}
+
+TEST_F(InputRouterTest, APressHeldInAPartEndsWhenItsOwnerLosesTheFocusIfTheOwnerSaysSo) {
+  for (const bool only_while_focused : {true, false}) {
+    SCOPED_TRACE(only_while_focused);
+    controls_.clear();
+    router_.Clear();
+    Probe* other = Add("other", {0, 0, 10, 10}, true);
+    auto owned = std::make_unique<Owner>(log_, only_while_focused);
+    Owner* owner = owned.get();
+    owner->SetBounds({20, 0, 60, 20});
+    owner->first->SetBounds({50, 0, 60, 10});
+    controls_.push_back(std::move(owned));
+    router_.Activate();
+    router_.MouseDown(At(55, 5));
+    TakeLog();
+    router_.SetFocusedControl(other, FocusReason::kTab);
+    if (only_while_focused) {
+      EXPECT_EQ(router_.CaptureControl(), nullptr);
+      EXPECT_EQ(TakeLog(), (std::vector<std::string>{"owner:unfocus", "first:capture lost",
+                                                     "other:focus " + Reason(FocusReason::kTab)}));
+    } else {
+      EXPECT_EQ(router_.CaptureControl(), owner->first);
+      EXPECT_EQ(TakeLog(), (std::vector<std::string>{"owner:unfocus",
+                                                     "other:focus " + Reason(FocusReason::kTab)}));
+    }
+    router_.Deactivate();
+    TakeLog();
+  }
+}
+
 }  // namespace
 }  // namespace ui
