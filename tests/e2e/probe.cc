@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "png/decoder.h"
+#include "support/png_builder.h"
 
 namespace {
 
@@ -49,20 +50,8 @@ std::string Describe(long x, long y, const std::uint8_t* got, int er, int eg, in
   return text;
 }
 
-void PutBe32(std::FILE* out, std::uint32_t value) {
-  const unsigned char bytes[4] = {
-      static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
-      static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
-  std::fwrite(bytes, 1, 4, out);
-}
-
-void PutChunk(std::FILE* out, const char* type, const unsigned char* data, std::size_t size) {
-  PutBe32(out, static_cast<std::uint32_t>(size));
-  std::fwrite(type, 1, 4, out);
-  if (size > 0) std::fwrite(data, 1, size, out);
-  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-  if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
-  PutBe32(out, static_cast<std::uint32_t>(crc));
+void Put(std::FILE* out, const png_builder::Bytes& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
 }
 
 // Streams the rows through deflate, so that no more than a row and a chunk are in memory
@@ -70,21 +59,8 @@ void PutChunk(std::FILE* out, const char* type, const unsigned char* data, std::
 int WriteBomb(std::uint32_t width, std::uint32_t height, const char* path) {
   std::FILE* out = std::fopen(path, "wb");
   if (out == nullptr) return 2;
-  std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, out);
-  const unsigned char header[13] = {static_cast<unsigned char>(width >> 24),
-                                    static_cast<unsigned char>(width >> 16),
-                                    static_cast<unsigned char>(width >> 8),
-                                    static_cast<unsigned char>(width),
-                                    static_cast<unsigned char>(height >> 24),
-                                    static_cast<unsigned char>(height >> 16),
-                                    static_cast<unsigned char>(height >> 8),
-                                    static_cast<unsigned char>(height),
-                                    8,
-                                    0,
-                                    0,
-                                    0,
-                                    0};
-  PutChunk(out, "IHDR", header, sizeof header);
+  Put(out, png_builder::SignatureBytes());
+  Put(out, png_builder::ChunkBytes("IHDR", png_builder::HeaderData(width, height, 8, 0)));
   z_stream stream{};
   deflateInit(&stream, 9);
   std::vector<unsigned char> row(width + 1, 0);  // filter type 0, black pixels
@@ -99,11 +75,14 @@ int WriteBomb(std::uint32_t width, std::uint32_t height, const char* path) {
       stream.avail_out = static_cast<uInt>(chunk.size());
       status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
       const std::size_t produced = chunk.size() - stream.avail_out;
-      if (produced > 0) PutChunk(out, "IDAT", chunk.data(), produced);
+      if (produced > 0) {
+        Put(out, png_builder::ChunkBytes(
+                     "IDAT", png_builder::Bytes(chunk.begin(), chunk.begin() + produced)));
+      }
     } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
   }
   deflateEnd(&stream);
-  PutChunk(out, "IEND", nullptr, 0);
+  Put(out, png_builder::ChunkBytes("IEND", {}));
   return std::fclose(out) == 0 ? 0 : 2;
 }
 
@@ -112,18 +91,15 @@ int WriteBomb(std::uint32_t width, std::uint32_t height, const char* path) {
 int WritePadded(long mebibytes, const char* path) {
   std::FILE* out = std::fopen(path, "wb");
   if (out == nullptr) return 2;
-  std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, out);
-  const unsigned char header[13] = {0, 0, 0, 16, 0, 0, 0, 16, 8, 0, 0, 0, 0};
-  PutChunk(out, "IHDR", header, sizeof header);
+  Put(out, png_builder::SignatureBytes());
+  Put(out, png_builder::ChunkBytes("IHDR", png_builder::HeaderData(16, 16, 8, 0)));
   constexpr std::uint32_t kLength = (16u << 20) - 64;
-  const std::vector<unsigned char> zeros(kLength, 0);
-  uLong crc = crc32(0, reinterpret_cast<const Bytef*>("tEXt"), 4);
-  crc = crc32(crc, zeros.data(), kLength);
+  const png_builder::Bytes crc =
+      png_builder::Be32(png_builder::Crc("tEXt", png_builder::Bytes(kLength, 0)));
   for (long written = 0; written < (mebibytes << 20); written += kLength + 12) {
-    PutBe32(out, kLength);
-    std::fwrite("tEXt", 1, 4, out);
+    Put(out, png_builder::ChunkHead(kLength, "tEXt"));
     if (std::fseek(out, kLength, SEEK_CUR) != 0) return 2;
-    PutBe32(out, static_cast<std::uint32_t>(crc));
+    Put(out, crc);
   }
   return std::fclose(out) == 0 ? 0 : 2;
 }

@@ -18,6 +18,7 @@ using png::ErrorCode;
 using png_builder::Be16;
 using png_builder::Be32;
 using png_builder::Bytes;
+using png_builder::ChunkHead;
 using png_builder::Compress;
 using png_builder::HeaderData;
 using png_builder::PngBuilder;
@@ -59,13 +60,6 @@ png::Image DecodeWith(const Bytes& file, const png::DecodeLimits& limits) {
   return png::Decode(source, png::PixelOrder::kBgra, limits);
 }
 
-// A chunk's length and type with none of its data behind them.
-Bytes ChunkStart(std::uint32_t length, const char (&type)[5]) {
-  Bytes bytes = Be32(length);
-  bytes.insert(bytes.end(), type, type + 4);
-  return bytes;
-}
-
 PngBuilder Start(std::uint32_t width = 2, std::uint32_t height = 2, std::uint8_t depth = 8,
                  std::uint8_t color = 2, std::uint8_t interlace = 0) {
   PngBuilder builder;
@@ -96,12 +90,12 @@ std::vector<FaultCase> FaultCases() {
        ErrorCode::kChunkLength},
       // Ancillary chunks claiming more than 16 MiB fail on their length field, before the
       // data that isn't there could be missed.
-      {"TextChunkOf2GiB", Start().Raw(ChunkStart(0x7FFFFFFFu, "tEXt")).Build(),
+      {"TextChunkOf2GiB", Start().Raw(ChunkHead(0x7FFFFFFFu, "tEXt")).Build(),
        ErrorCode::kAncillaryChunkSize},
-      {"ChromaticitiesOf2GiB", Start().Raw(ChunkStart(0x7FFFFFFFu, "cHRM")).Build(),
+      {"ChromaticitiesOf2GiB", Start().Raw(ChunkHead(0x7FFFFFFFu, "cHRM")).Build(),
        ErrorCode::kAncillaryChunkSize},
       {"PrivateChunkOver16MiBAfterImageData",
-       Start().ImageData(TwoByTwoRgb()).Raw(ChunkStart((16u << 20) + 1, "prVt")).Build(),
+       Start().ImageData(TwoByTwoRgb()).Raw(ChunkHead((16u << 20) + 1, "prVt")).Build(),
        ErrorCode::kAncillaryChunkSize},
       {"ChunkTypeWithDigit", Start().Chunk("tE5t", {1}).ImageData(TwoByTwoRgb()).End().Build(),
        ErrorCode::kChunkType},

@@ -15,9 +15,8 @@ namespace {
 
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
-Bytes ChunkBytes(std::string_view type, const Bytes& data, std::uint32_t crc) {
-  Bytes out = Be32(static_cast<std::uint32_t>(data.size()));
-  out.insert(out.end(), type.begin(), type.end());
+Bytes ChunkWithCrc(std::string_view type, const Bytes& data, std::uint32_t crc) {
+  Bytes out = ChunkHead(static_cast<std::uint32_t>(data.size()), type);
   Append(out, data);
   Append(out, Be32(crc));
   return out;
@@ -44,6 +43,18 @@ Bytes PackRow(const RawPicture& picture, std::uint32_t y, std::uint32_t x0, std:
 }
 
 }  // namespace
+
+Bytes SignatureBytes() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; }
+
+Bytes ChunkBytes(std::string_view type, const Bytes& data) {
+  return ChunkWithCrc(type, data, Crc(type, data));
+}
+
+Bytes ChunkHead(std::uint32_t length, std::string_view type) {
+  Bytes out = Be32(length);
+  out.insert(out.end(), type.begin(), type.end());
+  return out;
+}
 
 std::uint32_t Crc(std::string_view type, const Bytes& data) {
   uLong crc =
@@ -141,17 +152,17 @@ Bytes Scanlines(const RawPicture& picture, const std::vector<std::uint8_t>& filt
 }
 
 PngBuilder& PngBuilder::Signature() {
-  Append(bytes_, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+  Append(bytes_, SignatureBytes());
   return *this;
 }
 
 PngBuilder& PngBuilder::Chunk(std::string_view type, const Bytes& data) {
-  Append(bytes_, ChunkBytes(type, data, Crc(type, data)));
+  Append(bytes_, ChunkBytes(type, data));
   return *this;
 }
 
 PngBuilder& PngBuilder::ChunkWithBadCrc(std::string_view type, const Bytes& data) {
-  Append(bytes_, ChunkBytes(type, data, Crc(type, data) ^ 0x00010000u));
+  Append(bytes_, ChunkWithCrc(type, data, Crc(type, data) ^ 0x00010000u));
   return *this;
 }
 

@@ -14,6 +14,17 @@ using Bytes = std::vector<std::uint8_t>;
 // The PNG standard's CRC-32 over a chunk's type and data.
 std::uint32_t Crc(std::string_view type, const Bytes& data);
 
+// The eight bytes every PNG file begins with.
+Bytes SignatureBytes();
+
+// A whole chunk: its length, type, data and CRC.
+Bytes ChunkBytes(std::string_view type, const Bytes& data);
+
+// A chunk's length and type with none of its data behind them: for a chunk whose data is
+// written apart (streamed, or left as a hole in a sparse file), or that a file cuts short.
+// Its CRC is Crc(type, data) over the data that follows.
+Bytes ChunkHead(std::uint32_t length, std::string_view type);
+
 // zlib-compressed bytes (a whole zlib stream).
 Bytes Compress(const Bytes& raw, int level = 6);
 
