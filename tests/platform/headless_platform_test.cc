@@ -94,6 +94,27 @@ TEST(HeadlessPlatformTest, ExhaustedScriptEndsWaitsWithoutTimeout) {
   EXPECT_EQ(quit->type, Type::kQuit);
 }
 
+// Quitting when idle ends only a wait that would block for good: a wait with a timeout
+// still lets the clock run to it, as a loop with a timer left needs. Every wait is logged.
+TEST(HeadlessPlatformTest, QuitsWhenIdleOnlyForAWaitWithoutTimeoutAndLogsEveryWait) {
+  HeadlessPlatform platform;
+  platform.SetQuitWhenIdle(true);
+  platform.PushAfter(100, Event::Exposed(7));
+
+  EXPECT_FALSE(platform.WaitEvent(50).has_value());
+  const std::optional<Event> due = platform.WaitEvent(-1);
+  ASSERT_TRUE(due.has_value());
+  EXPECT_EQ(due->type, Type::kExposed);
+  EXPECT_EQ(platform.NowMs(), HeadlessPlatform::kStartMs + 100);
+  EXPECT_FALSE(platform.WaitEvent(30).has_value());
+  EXPECT_EQ(platform.NowMs(), HeadlessPlatform::kStartMs + 130);
+  const std::optional<Event> idle = platform.WaitEvent(-1);
+  ASSERT_TRUE(idle.has_value());
+  EXPECT_EQ(idle->type, Type::kQuit);
+
+  EXPECT_EQ(platform.Waits(), (std::vector<int>{50, -1, 30, -1}));
+}
+
 TEST(HeadlessPlatformDeathTest, StopsALoopThatWaitsOnForever) {
   EXPECT_DEATH(
       {

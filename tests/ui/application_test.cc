@@ -48,7 +48,7 @@ class ApplicationTest : public ::testing::Test {
 
   // Runs the loop until its script is done and no timer is left.
   void RunScript() {
-    harness_.recording->quit_when_idle = true;
+    harness_.headless().SetQuitWhenIdle(true);
     app().Run();
   }
 
@@ -165,7 +165,7 @@ TEST(ApplicationLoopTest, TimersFireInDeadlineOrderAndTheLoopSleepsUntilTheNextO
                                              "every100@300", "once300@300"}));
   // Each wait lasted exactly until the next deadline; with no timer left the loop
   // blocked without a timeout until the next event.
-  EXPECT_EQ(harness.recording->waits, (std::vector<int>{100, 100, 50, 50, -1}));
+  EXPECT_EQ(harness.headless().Waits(), (std::vector<int>{100, 100, 50, 50, -1}));
 }
 
 TEST(ApplicationLoopTest, ATimerThatFellBehindSkipsTheTicksItMissed) {
@@ -185,11 +185,11 @@ TEST(ApplicationLoopTest, IdleLoopBlocksWithoutTimeout) {
   harness.app->CreateForm(form);
   harness.headless().PushAfter(5000, Event{});
   harness.app->Run();
-  ASSERT_FALSE(harness.recording->waits.empty());
+  ASSERT_FALSE(harness.headless().Waits().empty());
   // Showing the window queues its activation; once that is handled, the loop waits
   // for the next event with no timeout at all.
-  EXPECT_EQ(harness.recording->waits.back(), -1);
-  for (int timeout : harness.recording->waits) EXPECT_TRUE(timeout == -1 || timeout == 0);
+  EXPECT_EQ(harness.headless().Waits().back(), -1);
+  for (int timeout : harness.headless().Waits()) EXPECT_TRUE(timeout == -1 || timeout == 0);
 }
 
 TEST_F(ApplicationTest, FailureIsShownInABoxOverTheMainWindowAndTheLoopGoesOn) {

@@ -44,7 +44,7 @@ class LongWorkTest : public ::testing::Test {
   // done or the application ends.
   void PressAndRun() {
     headless().PushKey(platform::Key::kReturn);
-    harness_.recording->quit_when_idle = true;
+    harness_.headless().SetQuitWhenIdle(true);
     app().Run();
   }
 
@@ -119,7 +119,7 @@ TEST_F(LongWorkTest, RequestsToEndStopTheWorkPromptlyAndEndTheApplication) {
     };
     h.PushKey(platform::Key::kReturn);
     h.PushAfter(1000, request.request(form->Window()->Id()));
-    harness.recording->quit_when_idle = true;
+    harness.headless().SetQuitWhenIdle(true);
     harness.app->Run();
     EXPECT_TRUE(harness.app->Terminated());
     if (request.ends) {
@@ -149,7 +149,7 @@ TEST_F(LongWorkTest, AnEarlierRequestStillEndsAtTheFirstReport) {
     return e;
   }());
   steps_ = 100;
-  harness_.recording->quit_when_idle = true;
+  harness_.headless().SetQuitWhenIdle(true);
   app().Run();
   EXPECT_TRUE(app().Terminated());
   EXPECT_EQ(works_finished_, 0);

@@ -70,7 +70,7 @@ TEST_F(WindowDestroyedTest, ADestroyedFailureBoxCountsAsAnsweredAndTheMainWindow
     }
   });
   headless().PushKey(Key::kReturn);
-  harness_.recording->quit_when_idle = true;
+  harness_.headless().SetQuitWhenIdle(true);
   app().Run();
 
   EXPECT_EQ(box_ids_.size(), 2u);
@@ -131,7 +131,7 @@ TEST_F(WindowDestroyedTest, ADestroyedMainWindowEndsLongWorkAtItsNextLook) {
   const std::uint64_t pressed_at = headless().NowMs();
   headless().PushKey(Key::kReturn);
   headless().PushAfter(500, Destroyed(main_id_));
-  harness_.recording->quit_when_idle = true;
+  harness_.headless().SetQuitWhenIdle(true);
   app().Run();
   EXPECT_TRUE(app().Terminated());
   EXPECT_FALSE(finished);

@@ -26,9 +26,10 @@ std::unique_ptr<Window> HeadlessPlatform::CreateWindow(const WindowOptions& opti
 }
 
 std::optional<Event> HeadlessPlatform::WaitEvent(int timeout_ms) {
+  waits_.push_back(timeout_ms);
   if (queue_.empty()) {
     script_exhausted_ = true;
-    if (quit_when_exhausted_) {
+    if (quit_when_exhausted_ || (quit_when_idle_ && timeout_ms < 0)) {
       fruitless_waits_ = 0;
       return Event::Quit();
     }

@@ -51,8 +51,10 @@ struct HeadlessWindowState {
 // would after that time. A wait without a timeout on an empty queue returns nothing at
 // once. A wait that finds the queue empty marks the script exhausted: the test's loop
 // should stop there (SetQuitWhenExhausted makes such a wait return kQuit, which ends an
-// application's own loop). A loop that keeps waiting in vain is stopped with a message
-// rather than left to hang.
+// application's own loop; SetQuitWhenIdle does so only for a wait without a timeout, so
+// that timers still run out first). A loop that keeps waiting in vain is stopped with a
+// message rather than left to hang. Every wait's timeout is logged (Waits), so that tests
+// see that a loop blocks, and for how long.
 //
 // Like a desktop with a window manager, showing or raising a window activates it: the
 // window that had the focus gets kFocusLost and the new one kExposed (when it was hidden)
@@ -124,6 +126,9 @@ class HeadlessPlatform final : public Platform {
   bool ScriptExhausted() const { return script_exhausted_; }
   // From now on a wait that finds the queue empty returns kQuit.
   void SetQuitWhenExhausted(bool quit) { quit_when_exhausted_ = quit; }
+  // From now on a wait without a timeout that finds the queue empty returns kQuit: the
+  // script is done and no timer is left to fire, where a real wait would block for good.
+  void SetQuitWhenIdle(bool quit) { quit_when_idle_ = quit; }
   // Whether windows keep pixels of their own to be drawn into (Window::Pixels), as SDL's
   // windows do; on by default. Off, windows are drawn only through Present(pixels, ...).
   void SetWindowsKeepPixels(bool keep) { windows_keep_pixels_ = keep; }
@@ -164,6 +169,8 @@ class HeadlessPlatform final : public Platform {
   }
 
   // What the application did.
+  // The timeout of every wait asked for, in order (negative: none).
+  const std::vector<int>& Waits() const { return waits_; }
   const std::vector<WindowId>& WindowIds() const { return window_ids_; }  // in creation order
   // Throws std::out_of_range for an id never created.
   const HeadlessWindowState& WindowState(WindowId window) const;
@@ -209,6 +216,8 @@ class HeadlessPlatform final : public Platform {
   std::vector<Scripted> queue_;  // kept sorted by (due_ms, sequence)
   bool script_exhausted_ = false;
   bool quit_when_exhausted_ = false;
+  bool quit_when_idle_ = false;
+  std::vector<int> waits_;
   bool windows_keep_pixels_ = true;
   std::optional<std::uint64_t> pixel_limit_;
   bool windows_can_be_made_ = true;
