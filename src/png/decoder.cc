@@ -18,6 +18,7 @@
 #include "png/chunk_reader.h"
 #include "png/error.h"
 #include "png/header.h"
+#include "png/huge_pages.h"
 #include "png/image_decoder.h"
 #include "png/row_converter.h"
 #include "png/zlib_strictness.h"
@@ -47,12 +48,41 @@ DecodeLimits Resolve(const DecodeLimits& limits) {
   return resolved;
 }
 
+// All at once pays where libdeflate's speed outweighs the copies and the check the way needs:
+// for image data that inflates to at least four times its size (measured: a photograph's
+// 2.8 times inflate in the same time both ways, a palette picture's 7 times a third faster),
+// and not for small pictures, which the set-up would cost more than it saves.
+constexpr std::uint64_t kAllAtOnceMinRatio = 4;
+constexpr std::size_t kAllAtOnceMinBytes = 256 * 1024;
+
 // Raised inside an all-at-once decoding that gives way to the streaming one.
 struct AllAtOnceDeclined {};
 
+// The bytes read so far, kept so that the same stream can be read again.
+class Recording {
+ public:
+  virtual std::span<const std::uint8_t> Bytes() const = 0;
+  // The stream will not be read again: what is kept may go.
+  virtual void Stop() = 0;
+
+ protected:
+  ~Recording() = default;
+};
+
+// A stream that is in memory already: nothing to keep.
+class InMemory final : public Recording {
+ public:
+  explicit InMemory(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::span<const std::uint8_t> Bytes() const override { return bytes_; }
+  void Stop() override {}
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
 // Keeps every byte read from a source, and the failure the source raised, if any, so that
 // the same stream can be read again.
-class RecordingSource final : public Source {
+class RecordingSource final : public Source, public Recording {
  public:
   explicit RecordingSource(Source& source) : source_(source) {}
 
@@ -65,6 +95,11 @@ class RecordingSource final : public Source {
       throw;
     }
     if (recording_) {
+      if (bytes_.size() + got > bytes_.capacity()) {
+        // Grows by doubling, from a size that holds most pictures' files at once.
+        bytes_.reserve(std::max<std::size_t>(bytes_.capacity() * 2, std::size_t{1} << 20));
+        AdviseHugePages(bytes_.data(), bytes_.capacity());
+      }
       bytes_.insert(bytes_.end(), buffer, buffer + got);
       // The image data alone may take kMaxAllAtOnceBytes; ancillary chunks as much again.
       if (bytes_.size() > kMaxAllAtOnceBytes * 2) throw AllAtOnceDeclined{};
@@ -73,11 +108,11 @@ class RecordingSource final : public Source {
   }
 
   // Stops keeping bytes: the stream will not be read again.
-  void Stop() {
+  void Stop() override {
     recording_ = false;
     bytes_ = {};
   }
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  std::span<const std::uint8_t> Bytes() const override { return bytes_; }
   std::exception_ptr Failure() const { return failure_; }
 
  private:
@@ -90,7 +125,7 @@ class RecordingSource final : public Source {
 // The bytes a RecordingSource kept, then the failure it saw, then the rest of its source.
 class ReplaySource final : public Source {
  public:
-  ReplaySource(const std::vector<std::uint8_t>& bytes, std::exception_ptr failure, Source& rest)
+  ReplaySource(std::span<const std::uint8_t> bytes, std::exception_ptr failure, Source& rest)
       : bytes_(bytes), failure_(std::move(failure)), rest_(rest) {}
 
   std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
@@ -109,7 +144,7 @@ class ReplaySource final : public Source {
   }
 
  private:
-  const std::vector<std::uint8_t>& bytes_;
+  std::span<const std::uint8_t> bytes_;
   std::size_t position_ = 0;
   std::exception_ptr failure_;
   Source& rest_;
@@ -122,8 +157,7 @@ class ReplaySource final : public Source {
 // reading of the same bytes.
 class StreamDecoder {
  public:
-  StreamDecoder(Source& source, PixelOrder order, const DecodeLimits& limits,
-                RecordingSource* recording)
+  StreamDecoder(Source& source, PixelOrder order, const DecodeLimits& limits, Recording* recording)
       : limits_(Resolve(limits)),
         reader_(source, limits_.max_source_bytes),
         order_(order),
@@ -156,8 +190,13 @@ class StreamDecoder {
   void FeedInput();
   // Reads the data of one image data chunk to inflate it with the others later.
   void GatherImageData();
-  // Inflates and decodes the gathered image data, or declines.
+  // Decodes the gathered image data: all at once where that pays, else as a stream.
   void DecodeAllAtOnce();
+  // Inflates and decodes the gathered image data all at once; false where it declines,
+  // having changed nothing.
+  bool InflatedAllAtOnce();
+  // Feeds the gathered image data to a streaming decoder, as the chunks came.
+  void StreamGathered();
 
   const DecodeLimits limits_;
   ChunkReader reader_;
@@ -172,7 +211,7 @@ class StreamDecoder {
   std::size_t input_size_ = 0;
   // All at once: the recording of the stream, and where each image data chunk's data lies
   // in it. Null when streaming.
-  RecordingSource* recording_;
+  Recording* recording_;
   struct Piece {
     std::uint64_t position;
     std::uint32_t length;
@@ -413,14 +452,25 @@ void StreamDecoder::GatherImageData() {
 }
 
 void StreamDecoder::DecodeAllAtOnce() {
+  if (!InflatedAllAtOnce()) StreamGathered();
+}
+
+bool StreamDecoder::InflatedAllAtOnce() {
 #if DASHBOARD_HAVE_LIBDEFLATE
-  const std::vector<std::uint8_t>& bytes = recording_->Bytes();
+  const std::size_t inflated_bytes = ImageDecoder::InflatedBytes(header_);
+  if (limits_.inflating == Inflating::kAuto &&
+      (inflated_bytes < kAllAtOnceMinBytes ||
+       inflated_bytes < kAllAtOnceMinRatio * gathered_bytes_)) {
+    return false;
+  }
+  const std::span<const std::uint8_t> bytes = recording_->Bytes();
   const std::uint8_t* input = nullptr;
   std::unique_ptr<std::uint8_t[]> joined;
   if (pieces_.size() == 1) {
     input = bytes.data() + pieces_[0].position;
   } else {
     joined.reset(new std::uint8_t[gathered_bytes_ + 1]);
+    AdviseHugePages(joined.get(), gathered_bytes_);
     std::size_t size = 0;
     for (const Piece& piece : pieces_) {
       std::memcpy(joined.get() + size, bytes.data() + piece.position, piece.length);
@@ -428,9 +478,9 @@ void StreamDecoder::DecodeAllAtOnce() {
     }
     input = joined.get();
   }
-  const std::size_t inflated_bytes = ImageDecoder::InflatedBytes(header_);
   std::unique_ptr<std::uint8_t[]> inflated(
       new std::uint8_t[inflated_bytes + ImageDecoder::kInflatedSlack]);
+  AdviseHugePages(inflated.get(), inflated_bytes);
   libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
   if (inflater == nullptr) throw std::bad_alloc();
   // The zlib stream must yield exactly the picture's data and end with a matching Adler-32
@@ -440,17 +490,34 @@ void StreamDecoder::DecodeAllAtOnce() {
   const libdeflate_result result = libdeflate_zlib_decompress_ex(
       inflater, input, gathered_bytes_, inflated.get(), inflated_bytes, &used, &written);
   libdeflate_free_decompressor(inflater);
-  if (result != LIBDEFLATE_SUCCESS || written != inflated_bytes) throw AllAtOnceDeclined{};
+  if (result != LIBDEFLATE_SUCCESS || written != inflated_bytes) return false;
   // libdeflate takes some malformed blocks that zlib refuses.
-  if (!ZlibAcceptsBlocks({input, used})) throw AllAtOnceDeclined{};
+  if (!ZlibAcceptsBlocks({input, used})) return false;
   joined.reset();
   std::memset(inflated.get() + inflated_bytes, 0, ImageDecoder::kInflatedSlack);
   decoder_ = std::make_unique<ImageDecoder>(header_, info_, order_, image_,
                                             ImageDecoder::Input::kInflated);
   decoder_->DecodeWhole(inflated.get());
+  return true;
 #else
-  throw AllAtOnceDeclined{};
+  return false;
 #endif
+}
+
+void StreamDecoder::StreamGathered() {
+  // Every gathered chunk passed its checksum and the source failed nowhere, so the streaming
+  // reading would have inflated just these bytes in this order: from here on this reading is
+  // that one.
+  Recording* recording = recording_;
+  recording_ = nullptr;
+  const std::span<const std::uint8_t> bytes = recording->Bytes();
+  decoder_ = std::make_unique<ImageDecoder>(header_, info_, order_, image_);
+  input_.reset(new std::uint8_t[kInputBytes]);
+  for (const Piece& piece : pieces_) {
+    if (decoder_->Complete()) break;
+    decoder_->Feed(bytes.subspan(piece.position, piece.length));
+  }
+  recording->Stop();
 }
 
 void StreamDecoder::FeedInput() {
@@ -486,15 +553,26 @@ namespace {
 
 // Reads all at once where it can; gives way to the streaming reading of the same bytes
 // wherever the two might not end alike.
-Image DecodeAtOnceOrStreaming(Source& source, PixelOrder order, const DecodeLimits& limits) {
+Image DecodeAtOnceOrStreaming(Source& source, PixelOrder order, const DecodeLimits& limits,
+                              const std::span<const std::uint8_t>* in_memory) {
   if (limits.inflated_at_once != nullptr) *limits.inflated_at_once = false;
   if (limits.inflating == Inflating::kStreaming || !CanInflateAtOnce()) {
     return StreamDecoder(source, order, limits, nullptr).Run();
   }
-  RecordingSource recording(source);
+  // A stream in memory is read again from there; any other is recorded as it is read.
+  std::optional<RecordingSource> recording_source;
+  std::optional<InMemory> memory;
+  Recording* recording = nullptr;
+  Source* first_source = &source;
+  if (in_memory != nullptr) {
+    recording = &memory.emplace(*in_memory);
+  } else {
+    recording = &recording_source.emplace(source);
+    first_source = &*recording_source;
+  }
   std::optional<StreamDecoder> decoder;
   try {
-    decoder.emplace(recording, order, limits, &recording);
+    decoder.emplace(*first_source, order, limits, recording);
     Image image = decoder->Run();
     if (limits.inflated_at_once != nullptr) *limits.inflated_at_once = !decoder->Streaming();
     return image;
@@ -510,11 +588,15 @@ Image DecodeAtOnceOrStreaming(Source& source, PixelOrder order, const DecodeLimi
     } catch (const EPngError&) {
     } catch (const std::bad_alloc&) {
     } catch (...) {
-      if (recording.Failure() == nullptr) throw;
+      if (!recording_source || recording_source->Failure() == nullptr) throw;
     }
   }
   decoder.reset();
-  ReplaySource replay(recording.Bytes(), recording.Failure(), source);
+  if (in_memory != nullptr) {
+    MemorySource again(*in_memory);
+    return StreamDecoder(again, order, limits, nullptr).Run();
+  }
+  ReplaySource replay(recording_source->Bytes(), recording_source->Failure(), source);
   return StreamDecoder(replay, order, limits, nullptr).Run();
 }
 
@@ -522,7 +604,7 @@ Image DecodeAtOnceOrStreaming(Source& source, PixelOrder order, const DecodeLimi
 
 Image Decode(Source& source, PixelOrder order, const DecodeLimits& limits) {
   try {
-    return DecodeAtOnceOrStreaming(source, order, limits);
+    return DecodeAtOnceOrStreaming(source, order, limits, nullptr);
   } catch (const std::bad_alloc&) {
     Fail(ErrorCode::kOutOfMemory, "There is not enough memory to load the PNG picture.");
   }
@@ -530,9 +612,17 @@ Image Decode(Source& source, PixelOrder order, const DecodeLimits& limits) {
 
 Image Decode(Source& source, PixelOrder order) { return Decode(source, order, DecodeLimits{}); }
 
+Image Decode(std::span<const std::uint8_t> data, PixelOrder order, const DecodeLimits& limits) {
+  try {
+    MemorySource source(data);
+    return DecodeAtOnceOrStreaming(source, order, limits, &data);
+  } catch (const std::bad_alloc&) {
+    Fail(ErrorCode::kOutOfMemory, "There is not enough memory to load the PNG picture.");
+  }
+}
+
 Image Decode(std::span<const std::uint8_t> data, PixelOrder order) {
-  MemorySource source(data);
-  return Decode(source, order, DecodeLimits{});
+  return Decode(data, order, DecodeLimits{});
 }
 
 }  // namespace png

@@ -117,12 +117,14 @@ std::uint64_t MaxSourceBytes();  // kSourceBytesPerPictureByte * MaxPictureBytes
 inline constexpr std::uint32_t kMaxAncillaryChunkBytes = std::uint32_t{16} << 20;
 
 // How the image data is inflated. kAuto inflates all of it at once, in one call, where the
-// build has the means (libdeflate) and the picture lies within kMaxAllAtOnceBytes, and as a
-// stream otherwise; kStreaming always streams. Both give the same picture or the same
-// failure: where the all-at-once attempt meets anything but a sound picture, the stream
-// read so far is read again, from memory, the streaming way, so that the fault reported is
-// the one the stream meets first.
-enum class Inflating : std::uint8_t { kAuto, kStreaming };
+// build has the means (libdeflate), the picture lies within kMaxAllAtOnceBytes and that pays
+// (image data that inflates to several times its size), and as a stream otherwise;
+// kAllAtOnce does so wherever it can, paying or not (for tests); kStreaming always streams.
+// All give the same picture or the same failure: where the all-at-once attempt meets
+// anything but a sound picture, the image data read so far goes to the streaming decoder,
+// or the stream is read again, from memory, the streaming way, so that the fault reported
+// is the one the stream meets first.
+enum class Inflating : std::uint8_t { kAuto, kAllAtOnce, kStreaming };
 
 // The most inflated image data, and the most compressed image data, that one decoding
 // inflates at once: 64 MiB each, an 18-megapixel RGB photograph and more. One call inflates
@@ -153,5 +155,7 @@ bool CanInflateAtOnce();
 Image Decode(Source& source, PixelOrder order = PixelOrder::kBgra);
 Image Decode(std::span<const std::uint8_t> data, PixelOrder order = PixelOrder::kBgra);
 Image Decode(Source& source, PixelOrder order, const DecodeLimits& limits);
+// A stream already in memory needs no copy kept to be read again: the fastest way.
+Image Decode(std::span<const std::uint8_t> data, PixelOrder order, const DecodeLimits& limits);
 
 }  // namespace png

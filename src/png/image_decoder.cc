@@ -6,6 +6,7 @@
 
 #include "base/progress.h"
 #include "png/error.h"
+#include "png/huge_pages.h"
 #include "png/unfilter.h"
 
 namespace png {
@@ -55,6 +56,7 @@ ImageDecoder::ImageDecoder(const Header& header, const ColorInfo& info, PixelOrd
   // Only reserved: rows are added as decoding reaches them, so a picture whose data stops
   // early never touches the memory its header claimed.
   image_.pixels.reserve(picture_bytes);
+  AdviseHugePages(image_.pixels.data(), picture_bytes);
   batch_rows_ = PaethBatchRows(header.FilterStride());
   const std::size_t widest_slot = header.RowBytes(header.width) + 1;
   // Both have a few bytes to spare at the end: unfiltering may read, never write, a byte

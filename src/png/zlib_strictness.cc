@@ -9,7 +9,7 @@ namespace png {
 namespace {
 
 // Bits looked up at once; longer codes are decoded a bit at a time.
-constexpr unsigned kTableBits = 10;
+constexpr unsigned kTableBits = 11;
 constexpr int kInvalid = -1;
 
 // Extra bits of length symbols 257 to 285 and of distance symbols 0 to 29.
@@ -17,6 +17,17 @@ constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// Each byte with its bits in the opposite order.
+constexpr std::array<std::uint8_t, 256> kReversed = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned i = 0; i < 256; ++i) {
+    unsigned r = 0;
+    for (unsigned b = 0; b < 8; ++b) r |= ((i >> b) & 1u) << (7 - b);
+    table[i] = static_cast<std::uint8_t>(r);
+  }
+  return table;
+}();
 
 // The stream's bits, least significant first, through a 64-bit window.
 class Bits {
@@ -106,8 +117,12 @@ class Code {
     if (over_subscribed_) return;
     unsigned code = 0;
     std::array<unsigned, 16> next{};
+    unsigned index = 0;
     for (unsigned length = 1; length < 16; ++length) {
       next[length] = code;
+      first_code_[length] = code;
+      first_index_[length] = index;
+      index += count[length];
       code = (code + count[length]) << 1;
     }
     for (unsigned i = 0; i < symbols; ++i) {
@@ -137,23 +152,17 @@ class Code {
       bits.Drop(entry & 15u);
       return entry >> 4;
     }
-    // A bit at a time through the canonical code, as the standard lays it out.
-    int code = 0;
-    int first = 0;
-    int index = 0;
-    const std::uint64_t window = bits.Peek();
-    for (unsigned length = 1; length < 16; ++length) {
-      if (length > bits.Held()) return kInvalid;
-      code |= static_cast<int>((window >> (length - 1)) & 1u);
-      const int count = static_cast<int>(counts_[length]);
-      if (code - count < first) {
+    // Longer codes: the first bits of the window, most significant first, against the
+    // canonical codes of each length past the table's.
+    const unsigned window = static_cast<unsigned>(bits.Peek() & 0x7FFFu);
+    const unsigned reversed =
+        (static_cast<unsigned>(kReversed[window & 0xFF]) << 7) | (kReversed[window >> 7] & 0x7Fu);
+    for (unsigned length = kTableBits + 1; length < 16 && length <= bits.Held(); ++length) {
+      const unsigned code = reversed >> (15 - length);
+      if (code - first_code_[length] < counts_[length]) {
         bits.Drop(length);
-        return sorted_[static_cast<std::size_t>(index + (code - first))];
+        return sorted_[first_index_[length] + code - first_code_[length]];
       }
-      index += count;
-      first += count;
-      first <<= 1;
-      code <<= 1;
     }
     return kInvalid;
   }
@@ -161,6 +170,9 @@ class Code {
  private:
   std::array<std::uint16_t, 1u << kTableBits> table_{};
   std::array<unsigned, 16> counts_{};
+  // The canonical code of each length's first symbol, and that symbol's place in sorted_.
+  std::array<unsigned, 16> first_code_{};
+  std::array<unsigned, 16> first_index_{};
   std::array<std::uint16_t, 320> sorted_{};
   unsigned max_ = 0;
   bool over_subscribed_ = false;

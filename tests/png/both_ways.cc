@@ -13,8 +13,9 @@ Outcome DecodeOneWay(std::span<const std::uint8_t> file, png::Inflating inflatin
   limits.inflated_at_once = &outcome.inflated_at_once;
   png::MemorySource memory(file);
   try {
-    outcome.image =
-        png::Decode(source != nullptr ? *source : memory, png::PixelOrder::kBgra, limits);
+    outcome.image = source == kWholeBlock ? png::Decode(file, png::PixelOrder::kBgra, limits)
+                                          : png::Decode(source != nullptr ? *source : memory,
+                                                        png::PixelOrder::kBgra, limits);
     outcome.decoded = true;
   } catch (const png::EPngError& error) {
     outcome.failure_class = error.ClassName();
@@ -29,7 +30,18 @@ Outcome DecodeOneWay(std::span<const std::uint8_t> file, png::Inflating inflatin
 
 Outcome ExpectAlike(std::span<const std::uint8_t> file, png::DecodeLimits limits) {
   const Outcome streamed = DecodeOneWay(file, png::Inflating::kStreaming, limits);
-  Outcome chosen = DecodeOneWay(file, png::Inflating::kAuto, limits);
+  Outcome chosen = DecodeOneWay(file, png::Inflating::kAllAtOnce, limits);
+  // The block overload reads the same bytes again from memory instead of from a copy.
+  const Outcome from_block = DecodeOneWay(file, png::Inflating::kAllAtOnce, limits, kWholeBlock);
+  const Outcome automatic = DecodeOneWay(file, png::Inflating::kAuto, limits);
+  EXPECT_EQ(automatic.decoded, streamed.decoded);
+  EXPECT_EQ(automatic.message, streamed.message);
+  EXPECT_EQ(from_block.decoded, streamed.decoded);
+  EXPECT_EQ(from_block.message, streamed.message);
+  EXPECT_EQ(from_block.inflated_at_once, chosen.inflated_at_once);
+  if (from_block.decoded && streamed.decoded) {
+    EXPECT_TRUE(from_block.image.pixels == streamed.image.pixels) << "the pixels differ";
+  }
   EXPECT_FALSE(streamed.inflated_at_once);
   EXPECT_EQ(chosen.decoded, streamed.decoded) << streamed.message << " / " << chosen.message;
   EXPECT_EQ(chosen.failure_class, streamed.failure_class);

@@ -18,13 +18,18 @@ struct Outcome {
   bool inflated_at_once = false;
 };
 
-// Decodes `file` from memory, as streaming (kStreaming) or as the reader chooses (kAuto).
+// Stands for "the file as one block in memory" where DecodeOneWay takes a source.
+inline png::Source* const kWholeBlock = reinterpret_cast<png::Source*>(std::uintptr_t{1});
+
+// Decodes `file` from memory, as streaming (kStreaming) or as the reader chooses (kAuto):
+// through a MemorySource, through `source`, or as one block (kWholeBlock).
 Outcome DecodeOneWay(std::span<const std::uint8_t> file, png::Inflating inflating,
                      png::DecodeLimits limits = {}, png::Source* source = nullptr);
 
-// Adds a test failure where streaming and the reader's own choice differ in any way: in
+// Adds a test failure where streaming and all at once (and the reader's own choice) differ
+// in any way: in
 // every byte of the picture and its fields, or in the failure's kind, code and message.
-// Returns the outcome of the reader's own choice.
+// Returns the outcome of all at once.
 Outcome ExpectAlike(std::span<const std::uint8_t> file, png::DecodeLimits limits = {});
 
 }  // namespace both_ways

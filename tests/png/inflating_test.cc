@@ -72,16 +72,27 @@ Bytes FourChunkGrey(bool bad_filter) {
       .Build();
 }
 
+TEST(Inflating, OnItsOwnTheReaderTakesAllAtOnceWhereThatPays) {
+  if (!png::CanInflateAtOnce()) GTEST_SKIP() << "this build streams every picture";
+  // Image data that inflates to hundreds of times its size, and data stored uncompressed.
+  const both_ways::Outcome zeros = both_ways::DecodeOneWay(ZeroRgba16(512), png::Inflating::kAuto);
+  EXPECT_TRUE(zeros.inflated_at_once);
+  const both_ways::Outcome stored =
+      both_ways::DecodeOneWay(FourChunkGrey(false), png::Inflating::kAuto);
+  EXPECT_TRUE(stored.decoded) << stored.message;
+  EXPECT_FALSE(stored.inflated_at_once);
+}
+
 TEST(Inflating, FailureOfTheSourceInTheImageDataComesAfterTheFaultsBeforeIt) {
   for (const bool bad_filter : {false, true}) {
     const Bytes file = FourChunkGrey(bad_filter);
     // The source fails inside the last image data chunk.
     const std::size_t good = file.size() - 12 - 40;
-    for (const png::Inflating way : {png::Inflating::kStreaming, png::Inflating::kAuto}) {
+    for (const png::Inflating way : {png::Inflating::kStreaming, png::Inflating::kAllAtOnce}) {
       FailingSource source(file, good);
       const both_ways::Outcome outcome = both_ways::DecodeOneWay(file, way, {}, &source);
       SCOPED_TRACE(std::string(bad_filter ? "bad filter, " : "") +
-                   (way == png::Inflating::kAuto ? "reader's choice" : "streaming"));
+                   (way == png::Inflating::kAllAtOnce ? "all at once" : "streaming"));
       EXPECT_FALSE(outcome.decoded);
       if (bad_filter) {
         EXPECT_EQ(outcome.code, "kFilterType");
