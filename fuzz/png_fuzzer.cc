@@ -1,14 +1,18 @@
-// Feeds arbitrary bytes to the PNG reader. Any outcome but a decoded picture, an EPngError or
-// the end asked for by a progress observer (a crash, a sanitizer report, a leak, another
-// exception, a hang) is a finding.
+// Feeds arbitrary bytes to the PNG reader, once inflating all at once wherever it can and
+// once streaming. Any outcome but a decoded picture, an EPngError or the end asked
+// for by a progress observer (a crash, a sanitizer report, a leak, another exception, a
+// hang) is a finding, and so is any difference between the two: in the picture, or in the
+// failure's code and message.
 
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "base/progress.h"
@@ -71,6 +75,48 @@ class StoppingObserver final : public base::ProgressObserver {
 // Pictures up to 64 MiB keep every run fast; the limit itself is tested elsewhere.
 constexpr png::DecodeLimits kLimits{.max_picture_bytes = std::uint64_t{64} << 20};
 
+// What one decoding made of the input.
+struct Outcome {
+  bool stopped = false;
+  bool decoded = false;
+  png::Image image;
+  png::ErrorCode code{};
+  std::string message;
+};
+
+Outcome DecodeOnce(std::span<const std::uint8_t> bytes, png::PixelOrder order, std::size_t piece,
+                   png::Inflating inflating) {
+  PieceSource source(bytes, piece);
+  png::DecodeLimits limits = kLimits;
+  limits.inflating = inflating;
+  Outcome outcome;
+  try {
+    outcome.image = png::Decode(source, order, limits);
+    outcome.decoded = true;
+    const png::Image& image = outcome.image;
+    if (image.width == 0 || image.height == 0 ||
+        image.pixels.size() != std::size_t{image.width} * image.height * 4) {
+      std::abort();
+    }
+  } catch (const png::EPngError& error) {
+    if (error.Message().empty()) std::abort();
+    outcome.code = error.Code();
+    outcome.message = error.Message();
+  } catch (const Stopped&) {
+    outcome.stopped = true;
+  }
+  return outcome;
+}
+
+bool Alike(const Outcome& a, const Outcome& b) {
+  if (a.decoded != b.decoded) return false;
+  if (!a.decoded) return a.code == b.code && a.message == b.message;
+  return a.image.width == b.image.width && a.image.height == b.image.height &&
+         a.image.transparency == b.image.transparency &&
+         std::memcmp(a.image.transparent_rgb, b.image.transparent_rgb, 3) == 0 &&
+         a.image.pixels == b.image.pixels;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -84,20 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The input's length picks the byte order and how the source hands the data out.
   const png::PixelOrder order = size % 2 == 0 ? png::PixelOrder::kBgra : png::PixelOrder::kRgba;
-  PieceSource source(bytes, size % 3 == 0 ? size + 1 : 1 + size % 61);
+  const std::size_t piece = size % 3 == 0 ? size + 1 : 1 + size % 61;
   // One run in seven is ended early, at a report its length picks.
   StoppingObserver observer(1 + size % 23);
   std::optional<base::ProgressScope> scope;
   if (size % 7 == 3) scope.emplace(observer);
-  try {
-    const png::Image image = png::Decode(source, order, kLimits);
-    if (image.width == 0 || image.height == 0 ||
-        image.pixels.size() != std::size_t{image.width} * image.height * 4) {
-      std::abort();
-    }
-  } catch (const png::EPngError& error) {
-    if (error.Message().empty()) std::abort();
-  } catch (const Stopped&) {
+  const Outcome chosen = DecodeOnce(bytes, order, piece, png::Inflating::kAllAtOnce);
+  scope.reset();
+  if (chosen.stopped) return 0;
+  const Outcome streamed = DecodeOnce(bytes, order, piece, png::Inflating::kStreaming);
+  if (!Alike(chosen, streamed)) {
+    std::fprintf(stderr, "the two ways differ: %s / %s\n", chosen.message.c_str(),
+                 streamed.message.c_str());
+    std::abort();
   }
   return 0;
 }
