@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the benchmarks' peers, builds the benchmarks and runs them: the PNG reader beside
-# libpng, libspng and inflate alone; the repaint beside pixman; the start-up beside a bare
-# SDL2 program (on a private Xvfb).
+# libpng, libspng, zlib's inflate alone and libdeflate's, in process and as whole processes;
+# the repaint beside pixman; the start-up beside a bare SDL2 program (on a private Xvfb).
+# BENCH_ROUNDS (default 15) sets the rounds of the whole-process bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh bench
@@ -11,6 +12,17 @@ cmake --build build-bench -j"$(nproc)"
 for b in build-bench/bench/png/png_bench build-bench/bench/graphics/graphics_bench; do
   [ -x "$b" ] && "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 done
+
+# The same pictures as files, each decoded by a whole process: picture-check beside a small
+# libpng decoder and a zlib inflate-only program.
+pictures=$(mktemp -d)
+trap 'rm -rf "$pictures"' EXIT
+build-bench/bench/png/png_bench --write-pictures "$pictures"
+build-bench/bench/png/process_bench "${BENCH_ROUNDS:-15}" "$pictures" \
+  "$PWD/build-bench/tools/picture-check/picture-check" \
+  "$PWD/build-bench/bench/png/libpng_decode" "$PWD/build-bench/bench/png/zlib_inflate"
+rm -rf "$pictures"
+trap - EXIT
 
 if [ -x build-bench/bench/startup/startup_bench ]; then
   . scripts/lib/xvfb.sh

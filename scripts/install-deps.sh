@@ -7,7 +7,7 @@
 #   install-deps.sh windows build the Windows programs and test them under Wine
 set -euo pipefail
 
-run_pkgs=(cmake make g++ pkg-config zlib1g-dev libsdl2-dev libx11-dev libfreetype-dev
+run_pkgs=(cmake make g++ pkg-config zlib1g-dev libdeflate-dev libsdl2-dev libx11-dev libfreetype-dev
           libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-wine)
 test_pkgs=(libgtest-dev libgmock-dev libpng-dev clang clang-format libclang-rt-14-dev llvm xvfb xdotool
            imagemagick x11-utils x11-xserver-utils xclip locales openbox

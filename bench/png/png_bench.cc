@@ -1,11 +1,15 @@
-// Decoding the same in-memory PNG files to 8-bit RGBA with our reader, libpng and libspng,
-// and inflating the same IDAT data with zlib alone: the floor no zlib-based reader can go
-// below. The pictures are made here: smooth gradients with a little noise, like photographs,
-// written by libpng with its usual adaptive filter choice (mostly Paeth on such content).
-// After the runs, a table gives each reader's median time and its ratio to the floor and to
-// ours, and our reader's heap use beyond the decoded picture.
+// Decoding the same in-memory PNG files to 8-bit RGBA with our reader (as it chooses to
+// inflate, and streaming only), libpng and libspng, and inflating the same IDAT data with zlib
+// alone, the floor no zlib-based reader can go below, and with libdeflate alone. Every decode
+// makes a fresh picture: no buffer is kept from one to the next. The pictures are made here: smooth
+// gradients with a little noise, like photographs, written by libpng with its usual adaptive filter
+// choice (mostly Paeth on such content). After the runs, a table gives each reader's median time
+// and its ratio to the floor and to ours with the spread of the repeats, and our reader's heap use
+// beyond the decoded picture. With --write-pictures DIR it writes the pictures there as files and
+// ends, for the whole-process bench.
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <spng.h>
 #include <zlib.h>
@@ -252,6 +256,7 @@ std::size_t RawSize(const Picture& p) {
 std::vector<Picture>& Pictures() {
   static std::vector<Picture> pictures = [] {
     std::vector<Picture> list = {
+        {"rgba_16x16", 16, 16, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, 0, {}},
         {"rgba_145x89", 145, 89, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, 0, {}},
         {"rgb_3mp", 2048, 1536, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, 0, {}},
         {"rgba_3mp", 2048, 1536, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, 0, {}},
@@ -259,11 +264,17 @@ std::vector<Picture>& Pictures() {
         {"grey_3mp", 2048, 1536, PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, 0, {}},
         {"rgb16_3mp", 2048, 1536, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, 0, {}},
         {"rgb_adam7_3mp", 2048, 1536, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, 0, {}},
+        {"rgb_18mp", 4896, 3672, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, 0, {}},
     };
     const std::vector<double> big = PhotoLike(2048, 1536, 1);
     const std::vector<double> small = PhotoLike(145, 89, 2);
+    const std::vector<double> tiny = PhotoLike(16, 16, 3);
+    const std::vector<double> huge = PhotoLike(4896, 3672, 4);
     for (Picture& p : list) {
-      p.file = Encode(p, p.width == 145 ? small : big);
+      p.file = Encode(p, p.width == 16     ? tiny
+                         : p.width == 145  ? small
+                         : p.width == 4896 ? huge
+                                           : big);
       p.idat = JoinIdat(p.file);
       p.raw_size = RawSize(p);
       p.filters = FilterShares(p);
@@ -341,6 +352,29 @@ std::size_t DecodeOurs(const Bytes& file, Bytes* keep = nullptr) {
   return image.pixels.size();
 }
 
+std::size_t DecodeOursStreaming(const Bytes& file) {
+  png::MemorySource source(file);
+  const png::Image image =
+      png::Decode(source, png::PixelOrder::kRgba, {.inflating = png::Inflating::kStreaming});
+  benchmark::DoNotOptimize(image.pixels.back());
+  return image.pixels.size();
+}
+
+// libdeflate inflating the image data in one call, with a decompressor of its own each time
+// as a reader would have.
+std::size_t LibdeflateOnly(const Picture& p) {
+  std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[p.raw_size]);
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  std::size_t produced = 0;
+  if (libdeflate_zlib_decompress(inflater, p.idat.data(), p.idat.size(), raw.get(), p.raw_size,
+                                 &produced) != LIBDEFLATE_SUCCESS) {
+    std::abort();
+  }
+  libdeflate_free_decompressor(inflater);
+  benchmark::DoNotOptimize(raw[produced - 1]);
+  return produced;
+}
+
 std::size_t InflateOnly(const Picture& p) {
   std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[p.raw_size]);
   const std::size_t produced = InflateAll(p.idat, raw.get(), p.raw_size);
@@ -348,8 +382,8 @@ std::size_t InflateOnly(const Picture& p) {
   return produced;
 }
 
-enum Contender { kOurs, kLibpng, kSpng, kInflate };
-const char* kContenderNames[] = {"ours", "libpng", "spng", "inflate"};
+enum Contender { kOurs, kOursStreaming, kLibpng, kSpng, kInflate, kLibdeflate };
+const char* kContenderNames[] = {"ours", "ours-stream", "libpng", "spng", "inflate", "libdeflate"};
 
 void BM_Decode(benchmark::State& state) {
   const Picture& p = Pictures()[static_cast<std::size_t>(state.range(0))];
@@ -365,8 +399,14 @@ void BM_Decode(benchmark::State& state) {
       case kSpng:
         DecodeSpng(p.file);
         break;
+      case kOursStreaming:
+        DecodeOursStreaming(p.file);
+        break;
       case kInflate:
         InflateOnly(p);
+        break;
+      case kLibdeflate:
+        LibdeflateOnly(p);
         break;
     }
   }
@@ -388,28 +428,46 @@ class TableReporter : public benchmark::ConsoleReporter {
         medians_[run.report_label] =
             run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
       }
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "cv") {
+        spreads_[run.report_label] =
+            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      }
     }
   }
   const std::map<std::string, double>& medians() const { return medians_; }  // in ms
+  // The coefficient of variation of the repeats, as a fraction.
+  const std::map<std::string, double>& spreads() const { return spreads_; }
 
  private:
   std::map<std::string, double> medians_;
+  std::map<std::string, double> spreads_;
 };
 
-void PrintTable(const std::map<std::string, double>& ms) {
-  std::printf("\nMedian decode CPU time in ms (ratio to inflate alone; ratio to ours)\n");
-  std::printf("%-15s %8s %8s %8s | %8s %8s %8s | %8s %8s | %s\n", "picture", "inflate", "ours",
-              "libpng", "spng", "ours/inf", "png/inf", "spng/inf", "png/ours", "spng/ours");
+void PrintTable(const std::map<std::string, double>& ms, const std::map<std::string, double>& cv) {
+  std::printf(
+      "\nIn process: median decode CPU time in ms, +-spread (coefficient of variation of the "
+      "repeats), and ratios\n");
+  std::printf("%-14s %13s %13s %13s %13s %13s %13s | %7s %7s %7s %7s\n", "picture", "ours",
+              "ours-stream", "libpng", "spng", "zlib", "libdeflate", "our/zlb", "our/png",
+              "our/spn", "our/ldf");
   for (const Picture& p : Pictures()) {
     auto get = [&](const char* who) {
       const auto it = ms.find(p.name + "/" + who);
       return it == ms.end() ? NAN : it->second;
     };
-    const double inflate = get("inflate"), ours = get("ours"), libpng = get("libpng"),
-                 spng = get("spng");
-    std::printf("%-15s %8.3f %8.3f %8.3f | %8.3f %8.2f %8.2f | %8.2f %8.2f | %.2f\n",
-                p.name.c_str(), inflate, ours, libpng, spng, ours / inflate, libpng / inflate,
-                spng / inflate, libpng / ours, spng / ours);
+    auto cell = [&](const char* who) {
+      const auto it = cv.find(p.name + "/" + who);
+      char text[32];
+      std::snprintf(text, sizeof(text), "%.3f+-%2.0f%%", get(who),
+                    it == cv.end() ? NAN : it->second * 100);
+      return std::string(text);
+    };
+    const double ours = get("ours");
+    std::printf("%-14s %13s %13s %13s %13s %13s %13s | %7.2f %7.2f %7.2f %7.2f\n", p.name.c_str(),
+                cell("ours").c_str(), cell("ours-stream").c_str(), cell("libpng").c_str(),
+                cell("spng").c_str(), cell("inflate").c_str(), cell("libdeflate").c_str(),
+                ours / get("inflate"), ours / get("libpng"), ours / get("spng"),
+                ours / get("libdeflate"));
   }
   std::printf(
       "\nPictures (file size, rows' filters as libpng chose them) and our reader's peak heap "
@@ -428,6 +486,18 @@ void PrintTable(const std::map<std::string, double>& ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-pictures") == 0) {
+    for (const Picture& p : Pictures()) {
+      const std::string path = std::string(argv[2]) + "/" + p.name + ".png";
+      FILE* file = std::fopen(path.c_str(), "wb");
+      if (file == nullptr || std::fwrite(p.file.data(), 1, p.file.size(), file) != p.file.size() ||
+          std::fclose(file) != 0) {
+        std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
   // Makes the pictures before any timing, and checks that all three readers make the same
   // pixels of them, so that they are timed on the same work.
   const std::size_t count = Pictures().size();
@@ -442,7 +512,7 @@ int main(int argc, char** argv) {
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
-    for (int who : {kInflate, kOurs, kLibpng, kSpng}) {
+    for (int who : {kInflate, kLibdeflate, kOurs, kOursStreaming, kLibpng, kSpng}) {
       benchmark::RegisterBenchmark(
           ("decode/" + Pictures()[i].name + "/" + kContenderNames[who]).c_str(), BM_Decode)
           ->Args({static_cast<std::int64_t>(i), who})
@@ -455,7 +525,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintTable(reporter.medians());
+  PrintTable(reporter.medians(), reporter.spreads());
   benchmark::Shutdown();
   return 0;
 }
