@@ -96,8 +96,8 @@ class RecordingSource final : public Source, public Recording {
     }
     if (recording_) {
       if (bytes_.size() + got > bytes_.capacity()) {
-        // Grows by doubling, from a size that holds most pictures' files at once.
-        bytes_.reserve(std::max<std::size_t>(bytes_.capacity() * 2, std::size_t{1} << 20));
+        // Grows by doubling, from a size that holds small pictures at once.
+        bytes_.reserve(std::max<std::size_t>(bytes_.capacity() * 2, std::size_t{64} << 10));
         AdviseHugePages(bytes_.data(), bytes_.capacity());
       }
       bytes_.insert(bytes_.end(), buffer, buffer + got);
