@@ -1,6 +1,6 @@
 // The SDL platform on a real X server, and the last-resort box that the toolkit shows on
-// it. Run under a private Xvfb (see run_with_xvfb.sh); skipped when there is no display,
-// since these tests change the display's settings.
+// it. Run under a private Xvfb (see tests/platform/run_with_xvfb.sh); skipped when there is no
+// display, since these tests change the display's settings.
 
 #include "platform/sdl/sdl_platform.h"
 
