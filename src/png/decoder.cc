@@ -298,8 +298,12 @@ void StreamDecoder::ReadHeader(const ChunkHeader& chunk) {
   image_.width = header_.width;
   image_.height = header_.height;
   image_.order = order_;
-  if (recording_ != nullptr && ImageDecoder::InflatedBytes(header_) > kMaxAllAtOnceBytes) {
-    // Too large to inflate at once: this reading streams, and nothing needs reading again.
+  const std::uint64_t inflated = ImageDecoder::InflatedBytes(header_);
+  if (recording_ != nullptr &&
+      (inflated > kMaxAllAtOnceBytes ||
+       (limits_.inflating == Inflating::kAuto && inflated < kAllAtOnceMinBytes))) {
+    // Too large to inflate at once, or too small for that to pay: this reading streams, and
+    // nothing needs reading again.
     recording_->Stop();
     recording_ = nullptr;
   }

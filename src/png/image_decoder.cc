@@ -64,7 +64,10 @@ ImageDecoder::ImageDecoder(const Header& header, const ColorInfo& info, PixelOrd
   zero_row_.assign(widest_slot + 16, 0);
   if (input == Input::kCompressed) {
     inflater_.emplace();
-    ring_size_ = std::max(kRingBytes, (batch_rows_ + 2) * widest_slot);
+    // A small picture needs no more ring than its whole data.
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kRingBytes, InflatedBytes(header)));
+    ring_size_ = std::max(wanted, (batch_rows_ + 2) * widest_slot);
     ring_.reset(new std::uint8_t[ring_size_ + 16]());
     rows_ = ring_.get();
   }
