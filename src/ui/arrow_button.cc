@@ -19,15 +19,9 @@ void TArrowButton::Paint(graphics::Canvas& canvas) {
 void TArrowButton::MouseDown(const MouseEvent& event) {
   if (event.button != platform::MouseButton::kLeft || press_.MouseHeld()) return;
   if (on_left_down_) on_left_down_(event);
-  press_.MouseDown(event.button, Inside(event.x, event.y));
+  press_.MouseDown(event.button);
 }
 
-void TArrowButton::MouseUp(const MouseEvent& event) {
-  press_.MouseUp(event.button, Inside(event.x, event.y));
-}
-
-void TArrowButton::MouseMove(const MouseEvent& event) {
-  press_.PointerMoved(Inside(event.x, event.y));
-}
+void TArrowButton::MouseUp(const MouseEvent& event) { press_.MouseUp(event.button); }
 
 }  // namespace ui

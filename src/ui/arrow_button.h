@@ -29,15 +29,12 @@ class TArrowButton : public TControl {
   void Paint(graphics::Canvas& canvas) override;
   void MouseDown(const MouseEvent& event) override;
   void MouseUp(const MouseEvent& event) override;
-  void MouseMove(const MouseEvent& event) override;
-  void MouseEnter() override { press_.PointerEntered(); }
-  void MouseLeave() override { press_.PointerLeft(); }
+  void MouseEnter() override { press_.HoverChanged(); }
+  void MouseLeave() override { press_.HoverChanged(); }
   // The window took the mouse away: the press ends without its release step.
   void CaptureLost() override { press_.Abandon(); }
 
  private:
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
-
   graphics::Canvas::Direction direction_;
   std::function<void(const MouseEvent&)> on_left_down_;
   PressTracker press_;

@@ -27,19 +27,13 @@ void TBitBtn::Paint(graphics::Canvas& canvas) {
   }
 }
 
-void TBitBtn::MouseDown(const MouseEvent& event) {
-  press_.MouseDown(event.button, Inside(event.x, event.y));
-}
+void TBitBtn::MouseDown(const MouseEvent& event) { press_.MouseDown(event.button); }
 
-void TBitBtn::MouseUp(const MouseEvent& event) {
-  press_.MouseUp(event.button, Inside(event.x, event.y));
-}
+void TBitBtn::MouseUp(const MouseEvent& event) { press_.MouseUp(event.button); }
 
-void TBitBtn::MouseMove(const MouseEvent& event) { press_.PointerMoved(Inside(event.x, event.y)); }
+void TBitBtn::MouseEnter() { press_.HoverChanged(); }
 
-void TBitBtn::MouseEnter() { press_.PointerEntered(); }
-
-void TBitBtn::MouseLeave() { press_.PointerLeft(); }
+void TBitBtn::MouseLeave() { press_.HoverChanged(); }
 
 void TBitBtn::CaptureLost() {
   // The window took the mouse away (it lost the focus, or reports a failure): the press

@@ -28,13 +28,13 @@ class TBitBtn : public TControl {
 
   // Whether the face shows the button held down (by the mouse over it, or by Space).
   bool Down() const { return press_.Down(); }
+  // Whether the pointer is over the button, as the window decides it.
   bool Hot() const { return press_.Hot(); }
 
   bool CanFocus() const override { return true; }
   void Paint(graphics::Canvas& canvas) override;
   void MouseDown(const MouseEvent& event) override;
   void MouseUp(const MouseEvent& event) override;
-  void MouseMove(const MouseEvent& event) override;
   void MouseEnter() override;
   void MouseLeave() override;
   void CaptureLost() override;
@@ -43,8 +43,6 @@ class TBitBtn : public TControl {
   void FocusExit() override;
 
  private:
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
-
   std::string caption_;
   TNotifyEvent on_click_;
   PressTracker press_;

@@ -36,7 +36,8 @@ class ControlHost {
   virtual void InvalidateRect(const graphics::Rect& r) = 0;
   virtual TControl* FocusedControl() const = 0;
   // The control the pointer is over, if any: the topmost one there that takes mouse input
-  // (a part of a control rather than the control), or the one the mouse is held for.
+  // (a part of a control rather than the control). While a control holds the mouse, that
+  // control when the pointer is over it, and none when it is elsewhere.
   virtual TControl* HoveredControl() const = 0;
   // Calls `callback` on the loop's thread after `delay_ms`, then every `interval_ms`
   // (0: once), until stopped. Timers are deadlines in the event loop, never threads.

@@ -92,6 +92,7 @@ void InputRouter::SetFocusedControl(TControl* control, FocusReason reason) {
     // focus, and the pointer acts on what lies under it again.
     if (capture_ != nullptr && IsPartOf(capture_, old) && old->HoldsMouseOnlyWhileFocused()) {
       EndCapture();
+      SetHovered(pointer_ ? ControlAt(pointer_->x, pointer_->y) : nullptr);
     }
   }
   if (control != nullptr && focus_ == control) control->FocusEnter(reason);
@@ -135,6 +136,13 @@ TControl* InputRouter::ControlAt(int x, int y) const {
   return nullptr;
 }
 
+TControl* InputRouter::CaptureHover(int x, int y) const {
+  // As a desktop toolkit does during a grab, the holder alone can be under the pointer:
+  // it is while the pointer is over it (or over one of its parts), and nothing is when the
+  // pointer is elsewhere.
+  return IsPartOf(ControlAt(x, y), capture_) ? capture_ : nullptr;
+}
+
 void InputRouter::SetHovered(TControl* control) {
   if (control == hovered_) return;
   TControl* old = hovered_;
@@ -150,8 +158,9 @@ void InputRouter::SetHovered(TControl* control) {
 }
 
 void InputRouter::MouseDown(const MouseEvent& event) {
+  pointer_ = PointerAt{event.x, event.y};
   TControl* target = capture_ != nullptr ? capture_ : ControlAt(event.x, event.y);
-  if (capture_ == nullptr) SetHovered(target);
+  SetHovered(capture_ != nullptr ? CaptureHover(event.x, event.y) : target);
   if (target == nullptr) return;
   MouseEvent press = ForControl(event, *target);
   // A left press on a control that can take the focus (or on a part of one) gives it the
@@ -171,7 +180,10 @@ void InputRouter::MouseDown(const MouseEvent& event) {
 }
 
 void InputRouter::MouseUp(const MouseEvent& event) {
+  pointer_ = PointerAt{event.x, event.y};
   TControl* target = capture_ != nullptr ? capture_ : ControlAt(event.x, event.y);
+  // The holder learns whether the release is over it from the hover, settled first.
+  if (capture_ != nullptr) SetHovered(CaptureHover(event.x, event.y));
   buttons_down_ &= static_cast<std::uint8_t>(~ButtonBit(event.button));
   // The capture ends before the control hears of the release, so that a failure in what
   // the release sets off leaves no capture behind.
@@ -181,7 +193,9 @@ void InputRouter::MouseUp(const MouseEvent& event) {
 }
 
 void InputRouter::MouseMove(const MouseEvent& event) {
+  pointer_ = PointerAt{event.x, event.y};
   if (capture_ != nullptr) {
+    SetHovered(CaptureHover(event.x, event.y));
     capture_->MouseMove(ForControl(event, *capture_));
     return;
   }
@@ -191,8 +205,12 @@ void InputRouter::MouseMove(const MouseEvent& event) {
 }
 
 void InputRouter::MouseLeave() {
-  // A control holding the mouse keeps following it through moves outside the window.
-  if (capture_ == nullptr) SetHovered(nullptr);
+  // A control holding the mouse keeps following it through moves outside the window, and
+  // those say whether the pointer is over it.
+  if (capture_ == nullptr) {
+    pointer_.reset();
+    SetHovered(nullptr);
+  }
 }
 
 void InputRouter::EndCapture() {
@@ -206,6 +224,7 @@ void InputRouter::CancelMouseCapture() {
   EndCapture();
   // The window follows the pointer afresh from its next move; until then no control
   // shows itself as under the pointer (a box in front takes the moves meanwhile).
+  pointer_.reset();
   SetHovered(nullptr);
 }
 
@@ -256,6 +275,7 @@ void InputRouter::Clear() {
   capture_ = nullptr;
   hovered_ = nullptr;
   focus_ = nullptr;
+  pointer_.reset();
   buttons_down_ = 0;
 }
 

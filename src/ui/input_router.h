@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,9 @@ class InputRouter {
   // Moves the focus to the next control in tab order, round from the last to the first.
   void SelectNext(TabDirection direction, FocusReason reason);
 
-  // The control the pointer is over (or was over when a control took the mouse), if any.
+  // The control the pointer is over, if any. While a control holds the mouse, that is the
+  // holder when the pointer is over it and no control otherwise; when the capture ends,
+  // the control under the pointer.
   TControl* HoveredControl() const { return hovered_; }
   // The control the mouse is held for, if any.
   TControl* CaptureControl() const { return capture_; }
@@ -86,7 +89,16 @@ class InputRouter {
   TControl* ControlAt(int x, int y) const;
   // Ends the capture, telling the control that held it; the hover stays as it is.
   void EndCapture();
+  // What is under the pointer at (x, y) while a control holds the mouse: the holder or
+  // nothing.
+  TControl* CaptureHover(int x, int y) const;
+  // Tells the controls the pointer leaves and enters (MouseLeave, MouseEnter).
   void SetHovered(TControl* control);
+
+  struct PointerAt {
+    int x = 0;
+    int y = 0;
+  };
 
   const ControlList& controls_;
   bool active_ = false;
@@ -94,6 +106,8 @@ class InputRouter {
   TControl* focus_ = nullptr;
   TControl* capture_ = nullptr;
   TControl* hovered_ = nullptr;
+  // Where the pointer was last seen in the window, if it is in it.
+  std::optional<PointerAt> pointer_;
   std::uint8_t buttons_down_ = 0;
 };
 

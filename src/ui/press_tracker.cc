@@ -19,23 +19,15 @@ void PressTracker::SetAutoRepeat(int delay_ms, int interval_ms) {
 FaceState PressTracker::Face() const {
   if (Down()) return FaceState::kPressed;
   // A button held with the pointer off it looks as if the pointer were elsewhere.
-  if (hot_ && !mouse_held_) return FaceState::kHot;
+  if (Hot() && !mouse_held_) return FaceState::kHot;
   return FaceState::kNormal;
 }
 
-void PressTracker::SetHot(bool hot) {
-  if (hot == hot_) return;
-  hot_ = hot;
-  control_.Invalidate();
-}
-
-void PressTracker::MouseDown(MouseButton button, bool over) {
+void PressTracker::MouseDown(MouseButton button) {
   // The second click of a double click arrives here like any other and starts a press of
   // its own.
   if (button != MouseButton::kLeft || mouse_held_) return;
   mouse_held_ = true;
-  pointer_over_ = over;
-  hot_ = over;
   control_.Invalidate();
   ControlHost* host = control_.Host();
   if (repeat_interval_ms_ > 0 && host != nullptr) {
@@ -43,33 +35,19 @@ void PressTracker::MouseDown(MouseButton button, bool over) {
   }
 }
 
-void PressTracker::MouseUp(MouseButton button, bool over) {
+void PressTracker::MouseUp(MouseButton button) {
   if (button != MouseButton::kLeft || !mouse_held_) return;
   StopRepeat();
   mouse_held_ = false;
-  pointer_over_ = false;
-  hot_ = over;
   control_.Invalidate();
-  if (over) on_press_();
-}
-
-void PressTracker::PointerMoved(bool over) {
-  if (mouse_held_ && over != pointer_over_) {
-    pointer_over_ = over;
-    control_.Invalidate();
-  }
-  SetHot(over);
-}
-
-void PressTracker::PointerLeft() {
-  if (!mouse_held_) SetHot(false);
+  // The window settles the hover on the release's position before the release arrives.
+  if (Hot()) on_press_();
 }
 
 void PressTracker::Abandon() {
   if (!mouse_held_) return;
   StopRepeat();
   mouse_held_ = false;
-  pointer_over_ = false;
   control_.Invalidate();
 }
 
@@ -95,7 +73,7 @@ void PressTracker::StopRepeat() {
 void PressTracker::OnRepeat() {
   // Off the button the presses pause; the timer keeps its rhythm for when the pointer
   // comes back.
-  if (mouse_held_ && pointer_over_) on_press_();
+  if (mouse_held_ && Hot()) on_press_();
 }
 
 }  // namespace ui

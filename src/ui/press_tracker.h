@@ -10,15 +10,16 @@
 namespace ui {
 
 // The state of one push button, or of a part of a control that acts as one (an arrow
-// button of the number field): whether the pointer is over it, and whether the left
-// mouse button or Space holds it down; and when that makes a press. The control that
-// owns it passes on its mouse and key events, saying whether the pointer is over the
-// button, and paints the face that `Face` names.
+// button of the number field): whether the left mouse button or Space holds it down, and
+// when that makes a press. Whether the pointer is over the button is its control's hover
+// (TControl::Hovered), as the window decides it. The control that owns it passes on its
+// mouse buttons, keys and hover changes, and paints the face that `Face` names.
 //
 // A mouse press is one left button going down over the button and coming up over it;
 // in between the pointer may leave and come back, as the window keeps the mouse with
-// the control while a button is held. A press by Space is Space going down, then coming
-// up. On request a held button also presses on its own, as arrow buttons repeat.
+// the control while a button is held and shows it hovered only while the pointer is over
+// it. A press by Space is Space going down, then coming up. On request a held button also
+// presses on its own, as arrow buttons repeat.
 class PressTracker {
  public:
   // `control` is repainted whenever the face may change and lends its window's timers;
@@ -34,16 +35,13 @@ class PressTracker {
   // over it presses once more.
   void SetAutoRepeat(int delay_ms, int interval_ms);
 
-  // The mouse, with whether the pointer is over the button. Other buttons than the left
-  // one are ignored, as is a second press while one is held.
-  void MouseDown(platform::MouseButton button, bool over);
-  void MouseUp(platform::MouseButton button, bool over);
-  void PointerMoved(bool over);
-  void PointerEntered() { SetHot(true); }
-  // While held, the button follows the pointer through PointerMoved instead.
-  void PointerLeft();
-  // Shows the pointer over the button or not, as its owner works that out itself.
-  void SetHot(bool hot);
+  // The mouse buttons going down on the control and coming up while it holds the mouse;
+  // the window settles the hover before each arrives. Other buttons than the left one are
+  // ignored, as is a second press while one is held.
+  void MouseDown(platform::MouseButton button);
+  void MouseUp(platform::MouseButton button);
+  // The control's hover changed (its MouseEnter or MouseLeave): the face may change.
+  void HoverChanged() { control_.Invalidate(); }
   // The press in progress, by the mouse, ends without pressing: the window took the
   // mouse away, or the owner gave up the focus.
   void Abandon();
@@ -55,12 +53,13 @@ class PressTracker {
   // A Space held while the owner had the focus presses nothing once the focus is gone.
   void ForgetSpace() { space_held_ = false; }
 
-  bool Hot() const { return hot_; }
+  // Whether the pointer is over the button.
+  bool Hot() const { return control_.Hovered(); }
   // The left mouse button went down over the button and hasn't come up yet.
   bool MouseHeld() const { return mouse_held_; }
   // Whether the face shows the button held down: by the mouse with the pointer over it,
   // or by Space.
-  bool Down() const { return (mouse_held_ && pointer_over_) || space_held_; }
+  bool Down() const { return (mouse_held_ && control_.Hovered()) || space_held_; }
   FaceState Face() const;
 
  private:
@@ -69,10 +68,7 @@ class PressTracker {
 
   TControl& control_;
   std::function<void()> on_press_;
-  bool hot_ = false;
   bool mouse_held_ = false;
-  // While held by the mouse, whether the pointer is over the button.
-  bool pointer_over_ = false;
   bool space_held_ = false;
   int repeat_delay_ms_ = 0;
   int repeat_interval_ms_ = 0;

@@ -266,13 +266,13 @@ TEST_F(FormTest, MouseGoesToTheTopmostControlThatTakesItAndStaysWhileAButtonIsHe
   h.PushMouseMove(Id(), 15, 15);
   h.PushMouseMove(Id(), 35, 35);
   h.PushMouseDown(Id(), 35, 35);
-  h.PushMouseMove(Id(), 12, 12);  // off b, over a: b keeps the mouse
+  h.PushMouseMove(Id(), 12, 12);  // off b, over a: b keeps the mouse, but a isn't entered
   h.PushMouseUp(Id(), 12, 12);    // the release reaches b, then a is under the pointer
   h.PushMouseMove(Id(), 90, 70);
   Process();
   EXPECT_EQ(log_, (std::vector<std::string>{"a enter", "a move 5,5", "a leave", "b enter",
-                                            "b move 5,5", "b down 5,5", "b move -18,-18",
-                                            "b up -18,-18", "b leave", "a enter", "a leave"}));
+                                            "b move 5,5", "b down 5,5", "b leave", "b move -18,-18",
+                                            "b up -18,-18", "a enter", "a leave"}));
   EXPECT_EQ(form_.CaptureControl(), nullptr);
 }
 

@@ -189,8 +189,8 @@ TEST_F(InputRouterTest,
   EXPECT_EQ(TakeLog(),
             (std::vector<std::string>{
                 "button:enter", "field:unfocus", "button:focus " + Reason(FocusReason::kMouse),
-                "button:down 10,5 takes focus", "button:down 15,6", "button:move -50,5",
-                "button:up -50,5", "button:up -50,5", "button:leave", "field:enter"}));
+                "button:down 10,5 takes focus", "button:down 15,6", "button:leave",
+                "button:move -50,5", "button:up -50,5", "button:up -50,5", "field:enter"}));
 }
 
 TEST_F(InputRouterTest, ThePointerActsOnTheTopmostControlThatTakesMouseInput) {
@@ -222,6 +222,41 @@ TEST_F(InputRouterTest, CancellingTheCaptureTellsTheHolderAndForgetsTheHover) {
   // A release without a capture goes to what lies under the pointer.
   router_.MouseUp(At(5, 5));
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"button:up 5,5", "button:enter"}));
+}
+
+TEST_F(InputRouterTest, DuringACaptureTheHolderAloneIsHoveredWhileThePointerIsOverIt) {
+  Probe* field = Add("field", {0, 0, 50, 20}, false);
+  Probe* button = Add("button", {60, 0, 100, 20}, false);
+  Add("cover", {90, 0, 100, 20}, false);  // lies over the button's right end
+  router_.MouseMove(At(70, 5));
+  router_.MouseDown(At(70, 5));
+  TakeLog();
+  EXPECT_EQ(router_.HoveredControl(), button);
+
+  router_.MouseMove(At(10, 5));  // over the field
+  EXPECT_EQ(router_.HoveredControl(), nullptr);
+  router_.MouseMove(At(75, 5));  // back over the button
+  EXPECT_EQ(router_.HoveredControl(), button);
+  router_.MouseMove(At(95, 5));  // over the control lying on the button
+  EXPECT_EQ(router_.HoveredControl(), nullptr);
+  router_.MouseMove(At(70, 5));
+  router_.MouseLeave();  // the moves outside the window still come to the holder
+  EXPECT_EQ(router_.HoveredControl(), button);
+  router_.MouseMove(At(500, 5));
+  EXPECT_EQ(router_.HoveredControl(), nullptr);
+  // A release elsewhere settles the hover first for the holder, then on what lies there.
+  router_.MouseDown(At(70, 5, MouseButton::kRight));
+  EXPECT_EQ(router_.HoveredControl(), button);
+  router_.MouseUp(At(10, 5, MouseButton::kRight));
+  EXPECT_EQ(router_.HoveredControl(), nullptr) << "the left button still holds the mouse";
+  router_.MouseUp(At(10, 5));
+  EXPECT_EQ(router_.CaptureControl(), nullptr);
+  EXPECT_EQ(router_.HoveredControl(), field);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{
+                           "button:leave", "button:move -50,5", "button:enter", "button:move 15,5",
+                           "button:leave", "button:move 35,5", "button:enter", "button:move 10,5",
+                           "button:leave", "button:move 440,5", "button:enter", "button:down 10,5",
+                           "button:leave", "button:up -50,5", "button:up -50,5", "field:enter"}));
 }
 
 // A control with two parts that take no focus, as the number field with its arrows.
@@ -259,16 +294,19 @@ TEST_F(InputRouterTest, PartsTakeThePointerAndTheirOwnerTakesTheFocusAndCountsAs
   router_.MouseDown(At(55, 5));
   EXPECT_EQ(router_.FocusedControl(), owner) << "the part's owner takes the focus";
   EXPECT_EQ(router_.CaptureControl(), owner->first);
-  router_.MouseMove(At(55, 15));  // over the other part while the first holds the mouse
-  EXPECT_EQ(router_.HoveredControl(), owner->first);
+  // Over the other part while the first holds the mouse: only the holder can be under the
+  // pointer, so neither it nor its owner is.
+  router_.MouseMove(At(55, 15));
+  EXPECT_EQ(router_.HoveredControl(), nullptr);
   router_.MouseUp(At(55, 15));
   EXPECT_EQ(router_.HoveredControl(), owner->second);
   router_.MouseMove(At(100, 100));  // off the owner altogether
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{
-                           "owner:enter", "owner:move 5,5", "first:enter", "first:move 5,5",
-                           "other:unfocus", "owner:focus " + Reason(FocusReason::kMouse),
-                           "first:down 5,5 takes focus", "first:move 5,15", "first:up 5,15",
-                           "first:leave", "second:enter", "second:leave", "owner:leave"}));
+  EXPECT_EQ(TakeLog(),
+            (std::vector<std::string>{
+                "owner:enter", "owner:move 5,5", "first:enter", "first:move 5,5", "other:unfocus",
+                "owner:focus " + Reason(FocusReason::kMouse), "first:down 5,5 takes focus",
+                "first:leave", "owner:leave", "first:move 5,15", "first:up 5,15", "second:enter",
+                "owner:enter", "second:leave", "owner:leave"}));
 }
 
 TEST_F(InputRouterTest, APressHeldInAPartEndsWhenItsOwnerLosesTheFocusIfTheOwnerSaysSo) {
@@ -298,6 +336,22 @@ TEST_F(InputRouterTest, APressHeldInAPartEndsWhenItsOwnerLosesTheFocusIfTheOwner
     router_.Deactivate();
     TakeLog();
   }
+}
+
+TEST_F(InputRouterTest, APressEndedByAFocusMoveLeavesTheHoverOnWhatIsUnderThePointer) {
+  Probe* other = Add("other", {0, 0, 10, 10}, true);
+  auto owned = std::make_unique<Owner>(log_, true);
+  Owner* owner = owned.get();
+  owner->SetBounds({20, 0, 60, 20});
+  owner->first->SetBounds({50, 0, 60, 10});
+  controls_.push_back(std::move(owned));
+  router_.Activate();
+  router_.MouseDown(At(55, 5));
+  router_.MouseMove(At(25, 5));  // off the held part, over its owner
+  EXPECT_EQ(router_.HoveredControl(), nullptr);
+  router_.SetFocusedControl(other, FocusReason::kTab);
+  EXPECT_EQ(router_.CaptureControl(), nullptr);
+  EXPECT_EQ(router_.HoveredControl(), owner);
 }
 
 }  // namespace
