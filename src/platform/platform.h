@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "platform/input.h"
 
 namespace platform {
 
@@ -19,21 +20,6 @@ class EPlatformError : public base::Exception {
 };
 
 using WindowId = std::uint32_t;
-
-enum class MouseButton : std::uint8_t { kLeft, kMiddle, kRight, kOther };
-
-// Keys the application cares about; printable characters arrive as text input.
-// clang-format off
-enum class Key : std::uint8_t {
-  kUnknown, kTab, kReturn, kEscape, kSpace, kBackspace, kDelete, kInsert,
-  kLeft, kRight, kUp, kDown, kHome, kEnd, kA, kC, kV, kX, kF4,
-};
-// clang-format on
-
-enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
-
-// The shape of the mouse pointer over a window.
-enum class Cursor : std::uint8_t { kArrow, kIBeam };
 
 // A rectangle of the desktop in pixels.
 struct ScreenRect {

@@ -9,7 +9,7 @@
 #include "graphics/canvas.h"
 #include "graphics/font.h"
 #include "graphics/geometry.h"
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace ui {
 
@@ -43,7 +43,10 @@ class ControlHost {
   // (0: once), until stopped. Timers are deadlines in the event loop, never threads.
   virtual TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) = 0;
   virtual void StopTimer(TimerId id) = 0;
-  virtual platform::Platform& Platform() = 0;
+  // What the desktop offers a control: the bell and the clipboard.
+  virtual void Beep() = 0;
+  virtual std::string ClipboardText() = 0;
+  virtual void SetClipboardText(const std::string& text) = 0;
   virtual const graphics::Font& Font() const = 0;
 };
 

@@ -190,6 +190,12 @@ void TCustomForm::StopTimer(TimerId id) {
 
 platform::Platform& TCustomForm::Platform() { return application_.Platform(); }
 
+void TCustomForm::Beep() { Platform().Beep(); }
+
+std::string TCustomForm::ClipboardText() { return Platform().GetClipboardText(); }
+
+void TCustomForm::SetClipboardText(const std::string& text) { Platform().SetClipboardText(text); }
+
 void TCustomForm::ScaleBy(int n, int d) {
   if (n <= 0 || d <= 0 || n == d) return;
   // The edges of the inner area scale like a control's, from its top left corner.

@@ -155,8 +155,12 @@ class TCustomForm : public TObject, public ControlHost {
   TControl* HoveredControl() const override { return router_.HoveredControl(); }
   TimerId StartTimer(int delay_ms, int interval_ms, std::function<void()> callback) override;
   void StopTimer(TimerId id) override;
-  platform::Platform& Platform() override;
+  void Beep() override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& text) override;
   const graphics::Font& Font() const override;
+
+  platform::Platform& Platform();
 
  protected:
   // What the form makes of a key that the focused control left unused (or that came with

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 #include "ui/control.h"
 #include "ui/theme.h"
 

@@ -140,14 +140,14 @@ void TSpinEdit::Changed() {
 }
 
 void TSpinEdit::Beep() {
-  if (Host() != nullptr) Host()->Platform().Beep();
+  if (Host() != nullptr) Host()->Beep();
 }
 
 EditCore::Clipboard TSpinEdit::ClipboardAccess() {
   ControlHost* host = Host();
-  return {[host] { return host != nullptr ? host->Platform().GetClipboardText() : std::string(); },
+  return {[host] { return host != nullptr ? host->ClipboardText() : std::string(); },
           [host](const std::string& text) {
-            if (host != nullptr) host->Platform().SetClipboardText(text);
+            if (host != nullptr) host->SetClipboardText(text);
           }};
 }
 
