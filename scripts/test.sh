@@ -23,10 +23,12 @@ part "unit, end-to-end and installation tests"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 
 # The unit tests only: the programs that the end-to-end and installation tests run are the
-# ones built above.
+# ones built above. Light optimisation and line tables only, as the sanitizers advise: the
+# reports keep their file and line, and the build takes about half the time of -O2 -g.
 part "sanitizer build"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASHBOARD_WERROR=ON \
-  -DDASHBOARD_SANITIZE=ON
+  -DDASHBOARD_SANITIZE=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build build-sanitize -j"$(nproc)"
 part "unit tests under the sanitizers"
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
