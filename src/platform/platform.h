@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "platform/accessible.h"
 #include "platform/input.h"
 
 namespace platform {
@@ -45,10 +46,11 @@ struct Event {
     kMouseUp,    // button, x, y
     kMouseMove,  // x, y
     kMouseLeave,
-    kWheel,      // wheel_y (positive: away from the user), x, y of the pointer
-    kKeyDown,    // key, modifiers, repeat
-    kKeyUp,      // key, modifiers
-    kTextInput,  // text (UTF-8, one or more characters)
+    kWheel,             // wheel_y (positive: away from the user), x, y of the pointer
+    kKeyDown,           // key, modifiers, repeat
+    kKeyUp,             // key, modifiers
+    kTextInput,         // text (UTF-8, one or more characters)
+    kAccessibleAction,  // assistive technology asked for `accessible`'s action `action`
   };
   Type type = Type::kQuit;
   WindowId window = 0;
@@ -66,6 +68,11 @@ struct Event {
   // kDensityChanged: the outer bounds that the system suggests for the window at its new
   // density (Windows does); nothing where the system suggests none (Linux desktops).
   std::optional<ScreenRect> suggested_bounds;
+  // kAccessibleAction: an object of the window's tree, as the window was given it (see
+  // Window::SetAccessibleRoot), and the index of its action. The receiver checks that the
+  // object is still one of its own before acting on it.
+  AccessibleObject* accessible = nullptr;
+  int action = 0;
 
   // The events by name, as every platform makes them: each sets its own fields and leaves
   // the rest as they are above.
@@ -127,6 +134,12 @@ struct Event {
   static Event TextInput(WindowId window, std::string text) {
     Event event = OfWindow(Type::kTextInput, window);
     event.text = std::move(text);
+    return event;
+  }
+  static Event AccessibleAction(WindowId window, AccessibleObject* accessible, int action) {
+    Event event = OfWindow(Type::kAccessibleAction, window);
+    event.accessible = accessible;
+    event.action = action;
     return event;
   }
 
@@ -203,6 +216,14 @@ class Window {
   // beeps and points at the dialog when they are clicked. Systems without that notion may
   // ignore it: the application keeps input from them by itself.
   virtual void SetEnabled(bool enabled) { (void)enabled; }
+
+  // The window's tree for assistive technology: `root` is the window's own object, whose
+  // descendants are its controls; null takes it away (before the tree is destroyed). The
+  // window keeps the pointer; the caller keeps the tree alive while it is set. Platforms
+  // without assistive technology, or while none listens, ignore it.
+  virtual void SetAccessibleRoot(AccessibleObject* root) { (void)root; }
+  // Announces a change of the window's tree to assistive technology, if any listens.
+  virtual void NotifyAccessible(const AccessibleEvent& event) { (void)event; }
 };
 
 // The one seam to the operating system. Everything above it is tested with the headless
@@ -234,6 +255,10 @@ class Platform {
   // docks, on the monitor that holds `window` (the primary one when 0); nothing when the
   // system can't tell.
   virtual std::optional<ScreenRect> WorkArea(WindowId window) = 0;
+
+  // The application's name as assistive technology presents it (the root of every
+  // window's tree on desktops that list applications).
+  virtual void SetApplicationName(const std::string& name) { (void)name; }
 
   // Full path of the running executable.
   virtual std::string ExecutablePath() = 0;

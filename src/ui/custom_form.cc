@@ -336,6 +336,10 @@ void TCustomForm::HandleEvent(const Event& event) {
     case Event::Type::kTextInput:
       router_.TextInput(event.text);
       break;
+    case Event::Type::kAccessibleAction:
+      // The window's tree is not built yet; actions of assistive technology have no
+      // object of ours to act on.
+      break;
   }
 }
 
