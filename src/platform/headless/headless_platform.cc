@@ -195,6 +195,10 @@ void HeadlessPlatform::PushClose(WindowId window) { Push(Event::CloseRequested(w
 
 void HeadlessPlatform::PushQuit() { Push(Event::Quit()); }
 
+void HeadlessPlatform::PushAccessibleAction(WindowId window, AccessibleObject* object, int action) {
+  Push(Event::AccessibleAction(window, object, action));
+}
+
 void HeadlessPlatform::ResizeByUser(WindowId window, int width, int height) {
   OnClientSizeSet(window, width, height);
 }

@@ -39,6 +39,11 @@ struct HeadlessWindowState {
   int frame_count = 0;
   // Set by SetWindowPixelsPerInch; the desktop's density otherwise.
   std::optional<int> pixels_per_inch;
+  // The window's tree for assistive technology as last given (null: none), how many times
+  // one was given or taken away, and every change announced, in order.
+  AccessibleObject* accessible_root = nullptr;
+  int accessible_root_changes = 0;
+  std::vector<AccessibleEvent> accessible_events;
 };
 
 // A platform without a display, for tests of everything above it: tests script the
@@ -82,6 +87,7 @@ class HeadlessPlatform final : public Platform {
   int PixelsPerInch(WindowId window) override;
   std::optional<ScreenRect> WorkArea(WindowId /*window*/) override { return work_area_; }
   std::string ExecutablePath() override { return executable_path_; }
+  void SetApplicationName(const std::string& name) override { application_name_ = name; }
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
   bool FatalMessageAlwaysShows() const override { return fatal_message_always_shows_; }
   // Without a system box (SetSystemFailureBox) false at once; with one, as Windows' box:
@@ -116,6 +122,9 @@ class HeadlessPlatform final : public Platform {
   void PushMouseLeave(WindowId window);
   void PushClose(WindowId window);  // the close box, Alt+F4 or the window manager
   void PushQuit();                  // the session or a signal
+  // Assistive technology asks for `object`'s action `action` in `window`'s tree; the
+  // object is passed on as it is, even one the window never had.
+  void PushAccessibleAction(WindowId window, AccessibleObject* object, int action);
   // The user drags the window's edge: the new size at once, and kResized.
   void ResizeByUser(WindowId window, int width, int height);
   // The user activates another window of the desktop: the active one loses the focus.
@@ -187,6 +196,8 @@ class HeadlessPlatform final : public Platform {
   // The system failure boxes shown, in order.
   const std::vector<FailureBox>& FailureBoxes() const { return failure_boxes_; }
   bool FailureBoxOpen() const { return failure_box_open_; }
+  // The application's name as last given for assistive technology.
+  const std::string& ApplicationName() const { return application_name_; }
 
   // For HeadlessWindow.
   HeadlessWindowState& MutableWindowState(WindowId window);
@@ -235,6 +246,7 @@ class HeadlessPlatform final : public Platform {
   std::string clipboard_;
   int pixels_per_inch_ = 96;
   std::string executable_path_ = "/usr/bin/dashboard";
+  std::string application_name_;
   std::vector<FatalMessage> fatal_messages_;
   bool fatal_message_always_shows_ = false;
   bool system_failure_box_ = false;

@@ -97,4 +97,14 @@ void HeadlessWindow::SetEnabled(bool enabled) {
   platform_.MutableWindowState(id_).enabled = enabled;
 }
 
+void HeadlessWindow::SetAccessibleRoot(AccessibleObject* root) {
+  HeadlessWindowState& state = platform_.MutableWindowState(id_);
+  state.accessible_root = root;
+  ++state.accessible_root_changes;
+}
+
+void HeadlessWindow::NotifyAccessible(const AccessibleEvent& event) {
+  platform_.MutableWindowState(id_).accessible_events.push_back(event);
+}
+
 }  // namespace platform

@@ -39,6 +39,8 @@ class HeadlessWindow final : public Window {
   void PresentPixels() override;
   void SetCursor(Cursor cursor) override;
   void SetEnabled(bool enabled) override;
+  void SetAccessibleRoot(AccessibleObject* root) override;
+  void NotifyAccessible(const AccessibleEvent& event) override;
 
  private:
   void CheckDrawable() const;
