@@ -70,7 +70,10 @@ TApplication::TApplication() { graphics::RegisterPngFormat(); }
 TApplication::TApplication(std::unique_ptr<platform::Platform> platform)
     : platform_(std::move(platform)) {
   graphics::RegisterPngFormat();
-  if (platform_ != nullptr) title_ = TitleFromExecutablePath(platform_->ExecutablePath());
+  if (platform_ != nullptr) {
+    title_ = TitleFromExecutablePath(platform_->ExecutablePath());
+    platform_->SetApplicationName(title_);
+  }
 }
 
 TApplication::~TApplication() {
@@ -88,6 +91,7 @@ void TApplication::Initialize() {
     platform_ = platform_factory_();
   }
   title_ = TitleFromExecutablePath(platform_->ExecutablePath());
+  platform_->SetApplicationName(title_);
 }
 
 platform::Platform& TApplication::Platform() {
@@ -166,6 +170,9 @@ void TApplication::Dispatch(const Event& event) {
 }
 
 void TApplication::PaintWindows() {
+  // What changed since the last pass is told to assistive technology first, as the
+  // screen shows it next.
+  for (std::size_t i = 0; i < windows_.size(); ++i) windows_[i]->AnnounceAccessibleChanges();
   // By index: a window may come or go while another paints.
   for (std::size_t i = 0; i < windows_.size(); ++i) {
     TCustomForm* window = windows_[i];

@@ -1,5 +1,8 @@
 #include "ui/bit_btn.h"
 
+#include <memory>
+
+#include "ui/bit_btn_accessible.h"
 #include "ui/theme.h"
 
 namespace ui {
@@ -67,6 +70,10 @@ void TBitBtn::FocusExit() {
   // Space pressed on this button and released after the focus moved on presses nothing.
   press_.ForgetSpace();
   TControl::FocusExit();
+}
+
+std::unique_ptr<AccessibleControl> TBitBtn::CreateAccessible(AccessibleForm& form) {
+  return std::make_unique<BitBtnAccessible>(*this, form);
 }
 
 }  // namespace ui

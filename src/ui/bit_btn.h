@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/control.h"
@@ -41,6 +42,7 @@ class TBitBtn : public TControl {
   bool KeyDown(const KeyEvent& event) override;
   void KeyUp(const KeyEvent& event) override;
   void FocusExit() override;
+  std::unique_ptr<AccessibleControl> CreateAccessible(AccessibleForm& form) override;
 
  private:
   std::string caption_;

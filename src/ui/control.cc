@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ui/accessible_control.h"
+
 namespace ui {
 
 void TControl::SetHost(ControlHost* host) {
@@ -32,6 +34,10 @@ bool TControl::Hovered() const {
     if (c == this) return true;
   }
   return false;
+}
+
+std::unique_ptr<AccessibleControl> TControl::CreateAccessible(AccessibleForm& /*form*/) {
+  return nullptr;
 }
 
 void TControl::Invalidate() {

@@ -13,6 +13,8 @@
 
 namespace ui {
 
+class AccessibleControl;
+class AccessibleForm;
 class TControl;
 class TObject {
  public:
@@ -149,12 +151,28 @@ class TControl : public TObject {
   // The form's font changed (a new density); controls that size by their font adjust.
   virtual void FontChanged() { Invalidate(); }
 
+  // What assistive technology calls the control and says it shows, given by its owner
+  // where the control has no text of its own that says it (a field without a label, a
+  // picture); a control with a caption is called by it unless named here.
+  const std::string& AccessibleName() const { return accessible_name_; }
+  void SetAccessibleName(std::string name) { accessible_name_ = std::move(name); }
+  const std::string& AccessibleDescription() const { return accessible_description_; }
+  void SetAccessibleDescription(std::string description) {
+    accessible_description_ = std::move(description);
+  }
+  // The control's object in `form`'s tree for assistive technology (see AccessibleForm);
+  // null for controls that assistive technology doesn't see, as parts of a control and
+  // decorations. Each class that is seen makes its own.
+  virtual std::unique_ptr<AccessibleControl> CreateAccessible(AccessibleForm& form);
+
  protected:
   // The bounds changed; a control with parts places them anew.
   virtual void BoundsChanged() {}
 
  private:
   std::string name_;
+  std::string accessible_name_;
+  std::string accessible_description_;
   ControlHost* host_ = nullptr;
   TControl* parent_ = nullptr;
   std::vector<std::unique_ptr<TControl>> children_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "ui/accessible_control.h"
 #include "ui/application.h"
 #include "ui/scaling.h"
 
@@ -31,12 +32,15 @@ MouseEvent ToMouseEvent(const Event& event) {
 
 TCustomForm::TCustomForm(TApplication& application)
     : application_(application),
+      accessible_(std::make_unique<AccessibleForm>(*this)),
       router_(controls_),
       painter_(controls_, [this](graphics::Canvas& canvas, const graphics::Rect& area) {
         PaintBackground(canvas, area);
       }) {}
 
 TCustomForm::~TCustomForm() {
+  // Assistive technology lets go of the tree before any of its objects goes.
+  accessible_->Detach();
   // Controls go first: they may still stop timers or release the capture on their way.
   router_.Clear();
   controls_.clear();
@@ -50,6 +54,7 @@ TControl* TCustomForm::AddControl(std::unique_ptr<TControl> control) {
   controls_.push_back(std::move(control));
   added->SetHost(this);
   added->Invalidate();
+  accessible_->ControlAdded(*added);
   return added;
 }
 
@@ -79,6 +84,7 @@ void TCustomForm::CreateWindowHandle() {
   // The monitor the window landed on may have a density of its own.
   const int window_density = platform.PixelsPerInch(window_->Id());
   if (window_density > 0) ChangeDensity(window_density, std::nullopt);
+  accessible_->Attach();
 }
 
 void TCustomForm::SetCaption(std::string caption) {
@@ -158,6 +164,7 @@ void TCustomForm::WindowDestroyed() {
 
 void TCustomForm::DestroyWindowHandle() {
   if (window_ == nullptr) return;
+  accessible_->Detach();
   Deactivate();
   visible_ = false;
   application_.RemoveWindow(this);
@@ -337,11 +344,14 @@ void TCustomForm::HandleEvent(const Event& event) {
       router_.TextInput(event.text);
       break;
     case Event::Type::kAccessibleAction:
-      // The window's tree is not built yet; actions of assistive technology have no
-      // object of ours to act on.
+      // The object comes back from outside as the window was given it: one that is no
+      // longer (or never was) this window's is not touched.
+      if (accessible_->Contains(event.accessible)) event.accessible->DoAction(event.action);
       break;
   }
 }
+
+void TCustomForm::AnnounceAccessibleChanges() { accessible_->AnnounceChanges(); }
 
 void TCustomForm::HandleResize(int width, int height) {
   width = std::max(width, 0);

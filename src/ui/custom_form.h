@@ -14,7 +14,9 @@
 #include "graphics/canvas.h"
 #include "graphics/font.h"
 #include "graphics/geometry.h"
+#include "platform/accessible.h"
 #include "platform/platform.h"
+#include "ui/accessible_form.h"
 #include "ui/control.h"
 #include "ui/form_painter.h"
 #include "ui/input_router.h"
@@ -140,6 +142,21 @@ class TCustomForm : public TObject, public ControlHost {
   // nothing was marked.
   void PaintIfDirty();
 
+  // The window's tree for assistive technology: its root, the window itself, whose
+  // children are the controls (see AccessibleForm). The window is given it as soon as it
+  // is made and loses it before it goes. An action asked for by assistive technology
+  // (Event::kAccessibleAction) runs like input, for objects of this tree only.
+  AccessibleForm& Accessible() const { return *accessible_; }
+  // Announces to the window what changed in the tree since the last announcement; the
+  // application calls it at every pass of its loop, before painting.
+  void AnnounceAccessibleChanges();
+  // What the window is to assistive technology: a frame; dialogs say otherwise.
+  virtual platform::AccessibleRole AccessibleRole() const {
+    return platform::AccessibleRole::kFrame;
+  }
+  // A text that says what the window shows, beside its caption; none by default.
+  virtual std::string AccessibleDescription() const { return {}; }
+
   // Moves the focus to `control` (null: to none), which must be able to take it; while
   // the window is inactive the choice is only remembered.
   void SetFocusedControl(TControl* control, FocusReason reason) {
@@ -208,6 +225,7 @@ class TCustomForm : public TObject, public ControlHost {
   mutable std::unique_ptr<graphics::Font> font_;
 
   ControlList controls_;
+  std::unique_ptr<AccessibleForm> accessible_;
   InputRouter router_;
   FormPainter painter_;
   std::unique_ptr<platform::Window> window_;

@@ -21,6 +21,9 @@ class TDialog : public TCustomForm {
   bool ShowingModal() const { return showing_modal_; }
   // A dialog shown modally ends its loop; otherwise it closes as any form.
   void Close() override;
+  platform::AccessibleRole AccessibleRole() const override {
+    return platform::AccessibleRole::kDialog;
+  }
 
  protected:
   // A dialog shown modally is closed, and its loop lets the window go as it ends.

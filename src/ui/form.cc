@@ -14,6 +14,7 @@ void TForm::ReadDescription(const FormClassInfo& info) {
   }
   FormReader reader(*this, info, ClassRegistry::Standard());
   reader.Read(info.description());
+  Loaded();
   CreateWindowHandle();
 }
 

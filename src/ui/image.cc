@@ -1,6 +1,9 @@
 #include "ui/image.h"
 
+#include <memory>
+
 #include "base/scope_guard.h"
+#include "ui/image_accessible.h"
 
 namespace ui {
 
@@ -75,6 +78,10 @@ void TImage::Paint(graphics::Canvas& canvas) {
   painting_ = true;
   const base::ScopeGuard reset([this] { painting_ = false; });
   graphic->Draw(canvas, dest);
+}
+
+std::unique_ptr<AccessibleControl> TImage::CreateAccessible(AccessibleForm& form) {
+  return std::make_unique<ImageAccessible>(*this, form);
 }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "graphics/picture.h"
 #include "ui/control.h"
 
@@ -35,6 +37,7 @@ class TImage : public TControl {
 
   bool TakesMouseInput() const override { return false; }
   void Paint(graphics::Canvas& canvas) override;
+  std::unique_ptr<AccessibleControl> CreateAccessible(AccessibleForm& form) override;
 
  private:
   void PictureChanged();

@@ -1,7 +1,9 @@
 #include "ui/label.h"
 
+#include <memory>
 #include <string_view>
 
+#include "ui/label_accessible.h"
 #include "ui/theme.h"
 
 namespace ui {
@@ -31,6 +33,10 @@ void TLabel::Paint(graphics::Canvas& canvas) {
     start = end + 1;
     baseline += font.LineHeight();
   }
+}
+
+std::unique_ptr<AccessibleControl> TLabel::CreateAccessible(AccessibleForm& form) {
+  return std::make_unique<LabelAccessible>(*this, form);
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/control.h"
@@ -21,6 +22,7 @@ class TLabel : public TControl {
 
   void Paint(graphics::Canvas& canvas) override;
   bool TakesMouseInput() const override { return false; }
+  std::unique_ptr<AccessibleControl> CreateAccessible(AccessibleForm& form) override;
 
  private:
   std::string caption_;

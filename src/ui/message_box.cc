@@ -39,6 +39,9 @@ MessageBox::MessageBox(TApplication& application, std::string title, std::string
   SetFontName(owner != nullptr ? owner->FontName() : std::string("Tahoma"));
   icon_ = static_cast<TStopIcon*>(AddControl(std::make_unique<TStopIcon>()));
   label_ = static_cast<TLabel*>(AddControl(std::make_unique<TLabel>()));
+  // The label shows the text wrapped, and cut where the screen is too small; read aloud,
+  // it is whole.
+  label_->SetAccessibleName(text_);
   auto ok = std::make_unique<TBitBtn>();
   ok->SetCaption("OK");
   ok->SetOnClick([this](TObject*) { Close(); });

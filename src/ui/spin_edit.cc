@@ -8,6 +8,7 @@
 #include "base/regional_settings.h"
 #include "base/utf8.h"
 #include "ui/number_rule.h"
+#include "ui/spin_edit_accessible.h"
 #include "ui/theme.h"
 
 namespace ui {
@@ -318,10 +319,13 @@ bool TSpinEdit::KeyDown(const KeyEvent& event) {
   return true;
 }
 
-void TSpinEdit::TextInput(const std::string& utf8) {
+void TSpinEdit::TextInput(const std::string& utf8) { Type(utf8); }
+
+bool TSpinEdit::Type(const std::string& utf8) {
   const std::string separator =
       decimal_separator_source_ ? decimal_separator_source_() : std::string(".");
   bool changed = false;
+  bool all_taken = true;
   // Each character is judged alone, wherever it would go.
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t start = pos;
@@ -329,19 +333,48 @@ void TSpinEdit::TextInput(const std::string& utf8) {
     const std::string_view character = std::string_view(utf8).substr(start, pos - start);
     if (!IsAcceptedCharacter(c, separator, character)) {
       Beep();
+      all_taken = false;
       continue;
     }
     // Character 8 is Backspace's (Ctrl+H types it); the other control characters pass
     // the filter but an edit box has nothing to insert for them.
     if (c == 8) {
-      if (MayEdit()) changed = core_.Backspace() || changed;
+      if (MayEdit()) {
+        changed = core_.Backspace() || changed;
+      } else {
+        all_taken = false;
+      }
       continue;
     }
     if (c < 32) continue;
-    if (!MayEdit()) continue;
+    if (!MayEdit()) {
+      all_taken = false;
+      continue;
+    }
     changed = core_.Insert(character) || changed;
   }
   if (changed) Changed();
+  return all_taken;
+}
+
+bool TSpinEdit::TypeOver(std::size_t start, std::size_t end, const std::string& utf8) {
+  Select(start, end);
+  if (!utf8.empty()) return Type(utf8);
+  if (start == end) return true;
+  if (!MayEdit()) return false;
+  if (core_.Backspace()) Changed();
+  return true;
+}
+
+void TSpinEdit::Select(std::size_t anchor, std::size_t caret) {
+  const std::size_t before_anchor = core_.Anchor();
+  const std::size_t before_caret = core_.Caret();
+  core_.Select(anchor, caret);
+  if (core_.Anchor() != before_anchor || core_.Caret() != before_caret) Changed();
+}
+
+std::unique_ptr<AccessibleControl> TSpinEdit::CreateAccessible(AccessibleForm& form) {
+  return std::make_unique<SpinEditAccessible>(*this, form);
 }
 
 void TSpinEdit::FocusEnter(FocusReason reason) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/arrow_button.h"
@@ -48,6 +50,16 @@ class TSpinEdit : public TControl {
   // The editing state (caret and selection), for the owner's inspection.
   const EditCore& Editor() const { return core_; }
 
+  // Edits as the user would, for assistive technology: selects the bytes [start, end)
+  // (snapped to characters) and types `utf8` over them through the typing filter, or
+  // deletes them when `utf8` is empty, as Backspace does. Returns whether all of it was
+  // taken: false when a character was refused or the editor is disabled, each with the
+  // alert sound, as typing gives.
+  bool TypeOver(std::size_t start, std::size_t end, const std::string& utf8);
+  // Selects from `anchor` to `caret` (bytes, snapped to characters); the same offset twice
+  // places the caret.
+  void Select(std::size_t anchor, std::size_t caret);
+
   // Where the typing filter learns the decimal separator; by default the user's regional
   // settings (base::UserDecimalSeparator), asked at each typed text.
   void SetDecimalSeparatorSource(std::function<std::string()> source);
@@ -86,6 +98,7 @@ class TSpinEdit : public TControl {
   void FocusEnter(FocusReason reason) override;
   void FocusExit() override;
   void FontChanged() override;
+  std::unique_ptr<AccessibleControl> CreateAccessible(AccessibleForm& form) override;
 
  protected:
   void BoundsChanged() override;
@@ -94,6 +107,9 @@ class TSpinEdit : public TControl {
   enum class StepDirection : std::uint8_t { kUp, kDown };
 
   void Step(StepDirection direction);
+  // Types `utf8` character by character through the filter; returns whether every
+  // character was taken.
+  bool Type(const std::string& utf8);
   // The left button went down on an arrow button.
   void ArrowDown(const MouseEvent& event);
   // The caret position nearest to the control-relative `x`.
