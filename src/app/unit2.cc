@@ -12,6 +12,18 @@ void TForm2::BitBtn1Click(ui::TObject* /*Sender*/) {
   if (variable == 1) Form2->Image3->Picture->LoadFromFile("yellowcar.png");
 }
 
+void TForm2::Loaded() {
+  Image1->SetAccessibleName("Scene");
+  Image1->SetAccessibleDescription("The road ahead, with the own car seen from behind.");
+  Image2->SetAccessibleName("Automation modes");
+  Image2->SetAccessibleDescription(
+      "The four automation modes, FULL AUTO, ACC + LKAS, ACC and NON AUTO, with ACC lit in "
+      "green.");
+  Image3->SetAccessibleName("Vehicle ahead");
+  Image3->SetAccessibleDescription("A vehicle on the road ahead of the own car.");
+  spin->SetAccessibleName("Number");
+}
+
 const ui::FormClassInfo& TForm2::ClassInfo() {
   static const ui::FormClassInfo info{
       "TForm2",

@@ -27,6 +27,11 @@ class TForm2 : public ui::TForm {
   void BitBtn1Click(ui::TObject* Sender);
 
   static const ui::FormClassInfo& ClassInfo();
+
+ protected:
+  // Names and describes for assistive technology what the description gives no words for:
+  // the pictures and the field, which has no label beside it.
+  void Loaded() override;
 };
 
 // The one main window; filled by CreateForm before the window's constructor runs.
