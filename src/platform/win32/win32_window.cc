@@ -122,6 +122,7 @@ Win32Window::Win32Window(Win32Platform& platform, const WindowOptions& options)
     platform_.RemoveWindow(id_);
     throw EPlatformError(message);
   }
+  accessibility_.SetWindow(window_);
   RECT client{};
   GetClientRect(window_, &client);
   client_width_ = client.right;
@@ -156,6 +157,8 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message, WPARAM wpara
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     self->window_ = nullptr;
+    // What tools still hold of the tree answers that it is gone.
+    self->accessibility_.SetWindow(nullptr);
     return DefWindowProcW(window, message, wparam, lparam);
   }
   return self->HandleMessage(message, wparam, lparam);
@@ -171,7 +174,8 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   using Family = std::optional<LRESULT> (Win32Window::*)(UINT, WPARAM, LPARAM);
   for (const Family family :
        {&Win32Window::OnLifeMessage, &Win32Window::OnPaintMessage, &Win32Window::OnFocusMessage,
-        &Win32Window::OnKeyboardMessage, &Win32Window::OnPointerMessage}) {
+        &Win32Window::OnKeyboardMessage, &Win32Window::OnPointerMessage,
+        &Win32Window::OnAccessibilityMessage}) {
     if (const std::optional<LRESULT> result = (this->*family)(message, wparam, lparam)) {
       return *result;
     }
@@ -344,6 +348,26 @@ std::optional<LRESULT> Win32Window::OnPointerMessage(UINT message, WPARAM wparam
         }
       }
       return DefWindowProcW(window_, message, wparam, lparam);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LRESULT> Win32Window::OnAccessibilityMessage(UINT message, WPARAM wparam,
+                                                           LPARAM lparam) {
+  switch (message) {
+    case WM_GETOBJECT:
+      if (std::optional<LRESULT> answer = accessibility_.AnswerGetObject(wparam, lparam)) {
+        return answer;
+      }
+      return DefWindowProcW(window_, message, wparam, lparam);
+    case kAccessibleActionMessage:
+      // An object that has left the tree since the tool asked is not acted on.
+      if (AccessibleObject* object =
+              accessibility_.ObjectForId(static_cast<std::uintptr_t>(wparam))) {
+        platform_.Queue(Event::AccessibleAction(id_, object, static_cast<int>(lparam)));
+      }
+      return 0;
     default:
       return std::nullopt;
   }
@@ -627,6 +651,10 @@ void Win32Window::CopyToScreen() {
 }
 
 void Win32Window::SetEnabled(bool enabled) { EnableWindow(window_, enabled ? TRUE : FALSE); }
+
+void Win32Window::SetAccessibleRoot(AccessibleObject* root) { accessibility_.SetRoot(root); }
+
+void Win32Window::NotifyAccessible(const AccessibleEvent& event) { accessibility_.Notify(event); }
 
 void Win32Window::SetCursor(Cursor cursor) {
   if (cursor == cursor_) return;

@@ -7,6 +7,7 @@
 
 #include "base/windows_api.h"
 #include "platform/platform.h"
+#include "platform/win32/win32_accessible.h"
 #include "platform/win32/win32_event_translation.h"
 
 namespace platform {
@@ -39,6 +40,8 @@ class Win32Window final : public Window {
   void PresentPixels() override;
   void SetCursor(Cursor cursor) override;
   void SetEnabled(bool enabled) override;
+  void SetAccessibleRoot(AccessibleObject* root) override;
+  void NotifyAccessible(const AccessibleEvent& event) override;
 
   HWND Handle() const { return window_; }
   // Shows the shape that the pointer should have over this window, when it is there:
@@ -58,6 +61,8 @@ class Win32Window final : public Window {
   std::optional<LRESULT> OnFocusMessage(UINT message, WPARAM wparam, LPARAM lparam);
   std::optional<LRESULT> OnKeyboardMessage(UINT message, WPARAM wparam, LPARAM lparam);
   std::optional<LRESULT> OnPointerMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  // Assistive technology: the window's tree asked for, and the actions it asks for.
+  std::optional<LRESULT> OnAccessibilityMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void HandleButton(UINT message, WPARAM wparam, LPARAM lparam);
   void HandlePointerMove(LPARAM lparam);
   void EndOfCapture();
@@ -106,6 +111,8 @@ class Win32Window final : public Window {
   int last_move_y_ = 0;
   // The clicks of the last press, which its release repeats.
   int last_clicks_ = 1;
+
+  Win32Accessibility accessibility_;
 };
 
 }  // namespace platform
