@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atk/atk.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/accessible.h"
+#include "platform/platform.h"
+
+namespace platform::accessibility {
+
+class AtkBridge;
+
+// What an ATK object of ours knows: the toolkit's object it shows (null once its window's
+// tree is gone, after which the ATK object only says that it is defunct, for the clients
+// that still hold it), and copies of the strings that ATK borrows from it.
+struct AtkNode {
+  AtkBridge* bridge = nullptr;
+  WindowId window = 0;
+  AccessibleObject* object = nullptr;
+  // The children as last announced, to tell which came and went.
+  std::vector<AccessibleObject*> children;
+  std::string name;
+  std::string description;
+  std::string action_name;
+  std::string action_description;
+};
+
+// Makes the ATK object for `object`, of a type with the interfaces the object has: value
+// where it holds a number, text and editable text where it has text, window for a
+// window's own object. The caller owns the one reference.
+AtkObject* NewAccessibleFor(AtkBridge* bridge, WindowId window, AccessibleObject* object);
+// The node of an object made by NewAccessibleFor; null for any other object.
+AtkNode* NodeOf(AtkObject* accessible);
+
+// The application's object: the root of the process's tree, whose children are the
+// windows.
+AtkObject* NewApplicationAccessible();
+
+// ATK's terms for ours.
+AtkRole AtkRoleFor(AccessibleRole role);
+// Each ATK state that `state_bit` (one accessible_state bit) stands for; at most two.
+int AtkStatesFor(std::uint32_t state_bit, AtkStateType out[2]);
+
+// Text units for the text interface, in characters: the unit of `granularity` around
+// `offset` of `text`, as [start, end).
+void TextUnitAt(const std::u32string& text, int offset, AtkTextGranularity granularity, int& start,
+                int& end);
+
+}  // namespace platform::accessibility
