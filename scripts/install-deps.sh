@@ -11,7 +11,8 @@ run_pkgs=(cmake make g++ pkg-config zlib1g-dev libdeflate-dev libsdl2-dev libx11
           libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-wine)
 test_pkgs=(libgtest-dev libgmock-dev libpng-dev clang clang-format libclang-rt-14-dev llvm xvfb xdotool
            imagemagick x11-utils x11-xserver-utils xclip locales openbox
-           desktop-file-utils appstream man-db libxml2-utils dpkg-dev lintian)
+           desktop-file-utils appstream man-db libxml2-utils dpkg-dev lintian
+           dbus dbus-bin at-spi2-core python3-pyatspi)
 package_pkgs=(dpkg-dev file)
 windows_pkgs=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
               googletest wine64 fonts-wine xvfb xdotool imagemagick x11-utils)
