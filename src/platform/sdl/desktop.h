@@ -52,6 +52,16 @@ class Desktop {
   // The desktop's alert sound; silence where there is none to ring.
   virtual void Bell() = 0;
 
+  // The descriptor of the connection on which SDL reads the desktop's events, for a wait
+  // in poll() that watches it beside other descriptors; -1 where there is none to watch,
+  // and then SDL's own wait serves. The X11 desktop learns SDL's connection from the first
+  // window of ours.
+  virtual int EventConnection() const = 0;
+  // Right before a wait on EventConnection: sends the requests buffered on the connection,
+  // as SDL's own wait does, and tells whether events have been read from it already and
+  // wait in its queue, where no descriptor shows them; the caller must not sleep then.
+  virtual bool FlushBeforeWait() = 0;
+
   // A window of ours now exists; its handle, by which TakeNewlyGone and IsGone name it.
   virtual DesktopWindow AddWindow(SDL_Window* window) = 0;
   // We are about to destroy `window`. `gone_while_shown`: another program destroyed it
@@ -87,6 +97,8 @@ class NullDesktop final : public Desktop {
   bool IsSettingsChange(const SDL_Event& /*event*/) const override { return false; }
   int PixelsPerInch() override { return kDefaultPixelsPerInch; }
   void Bell() override {}
+  int EventConnection() const override { return -1; }
+  bool FlushBeforeWait() override { return false; }
   DesktopWindow AddWindow(SDL_Window* /*window*/) override { return 0; }
   void RemoveWindow(SDL_Window* /*window*/, bool /*gone_while_shown*/) override {}
   bool IsGone(DesktopWindow /*window*/) const override { return false; }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -25,6 +26,44 @@ ForwardedSignal forwarded_signals[] = {{SIGHUP, false, {}, false}, {SIGINT, true
 // then delivers SDL_QUIT. raise() is safe in a signal handler; SDL_PushEvent is not.
 void ForwardAsTerminate(int) { raise(SIGTERM); }
 
+// SIGTERM's handler before ours (SDL's), which ours calls first, and the pipe through which
+// ours wakes a wait.
+struct sigaction sdl_terminate {};
+bool terminate_wrapped = false;
+int wake_pipe[2] = {-1, -1};
+
+void NoteTerminate(int signal_number) {
+  const int saved_errno = errno;
+  sdl_terminate.sa_handler(signal_number);
+  // SDL's handler puts itself back in place with signal(), for systems that reset a
+  // handler when it runs; this one must stay in front of it.
+  struct sigaction action {};
+  action.sa_handler = &NoteTerminate;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  // A full pipe already wakes the wait.
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+// Puts NoteTerminate in front of SDL's handler of SIGTERM.
+void WrapTerminate() {
+  if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wake_pipe[0] = wake_pipe[1] = -1;
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = &NoteTerminate;
+  sigemptyset(&action.sa_mask);
+  terminate_wrapped = sigaction(SIGTERM, &action, &sdl_terminate) == 0;
+  if (!terminate_wrapped) {
+    close(wake_pipe[0]);
+    close(wake_pipe[1]);
+    wake_pipe[0] = wake_pipe[1] = -1;
+  }
+}
+
 bool SdlHandlesTerminate() {
   // SDL leaves SIGTERM alone when it was ignored or SDL_HINT_NO_SIGNAL_HANDLERS is set.
   struct sigaction term {};
@@ -36,6 +75,7 @@ bool SdlHandlesTerminate() {
 
 void ForwardEndingSignals() {
   if (!SdlHandlesTerminate()) return;
+  WrapTerminate();
   for (ForwardedSignal& signal : forwarded_signals) {
     struct sigaction current {};
     if (sigaction(signal.number, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0) {
@@ -57,6 +97,22 @@ void StopForwardingEndingSignals() {
   for (ForwardedSignal& signal : forwarded_signals) {
     if (signal.installed) sigaction(signal.number, &signal.previous, nullptr);
     signal.installed = false;
+  }
+  if (terminate_wrapped) {
+    sigaction(SIGTERM, &sdl_terminate, nullptr);
+    terminate_wrapped = false;
+    close(wake_pipe[0]);
+    close(wake_pipe[1]);
+    wake_pipe[0] = wake_pipe[1] = -1;
+  }
+}
+
+int EndingSignalDescriptor() { return wake_pipe[0]; }
+
+void TakeEndingSignals() {
+  if (wake_pipe[0] < 0) return;
+  char bytes[64];
+  while (read(wake_pipe[0], bytes, sizeof(bytes)) > 0) {
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 
 #include "build_info.h"
 #include "platform/native_platform.h"
+#include "platform/sdl/accessibility/bridge_loader.h"
+#include "platform/sdl/accessibility/status_watch.h"
 #include "platform/sdl/posix_signals.h"
 #include "platform/sdl/sdl_event_translation.h"
 #include "platform/sdl/sdl_window.h"
@@ -128,6 +132,11 @@ SdlPlatform::SdlPlatform() {
 
 SdlPlatform::~SdlPlatform() {
   assert(windows_.empty() && "windows must be destroyed before their platform");
+  // The bridge may still call its host while it ends.
+  bridge_.reset();
+  status_watch_.reset();
+  if (wake_fd_ >= 0) close(wake_fd_);
+  wake_fd_ = -1;
   StopForwardingEndingSignals();
   for (SDL_Cursor*& cursor : cursors_) {
     if (cursor != nullptr) SDL_FreeCursor(cursor);
@@ -156,6 +165,7 @@ std::unique_ptr<Window> SdlPlatform::CreateWindow(const WindowOptions& options) 
 std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
   const std::uint64_t deadline =
       timeout_ms >= 0 ? SDL_GetTicks64() + static_cast<std::uint64_t>(timeout_ms) : 0;
+  bool waited = false;
   for (;;) {
     // An X error may have shown a window gone during any call since the last wait.
     QueueGoneWindows();
@@ -165,6 +175,34 @@ std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
       return event;
     }
     SDL_Event sdl;
+    const int display_fd = desktop_->EventConnection();
+    if (display_fd >= 0) {
+      StartAccessibility();
+      // What SDL has read, and what the connection has for it now; SDL_QUIT too, when a
+      // signal has come.
+      SDL_PumpEvents();
+      const int taken = SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+      if (taken < 0) throw EPlatformError(SdlError("Cannot wait for events"));
+      if (taken > 0) {
+        if (std::optional<Event> event = Translate(sdl)) return event;
+        continue;
+      }
+      // The filter may have noted a window gone while SDL read.
+      QueueGoneWindows();
+      if (!pending_.empty()) continue;
+      int remaining = -1;
+      if (timeout_ms >= 0) {
+        const std::uint64_t now = SDL_GetTicks64();
+        // Even a wait of no time serves the other connections once.
+        if (now >= deadline && waited) return std::nullopt;
+        remaining = now >= deadline ? 0 : static_cast<int>(deadline - now);
+      }
+      waited = true;
+      // Events that Xlib has read already would never show on the descriptor.
+      if (desktop_->FlushBeforeWait()) continue;
+      WaitOnDescriptors(display_fd, remaining);
+      continue;
+    }
     if (timeout_ms < 0) {
       if (SDL_WaitEvent(&sdl) == 0) throw EPlatformError(SdlError("Cannot wait for events"));
     } else {
@@ -179,6 +217,119 @@ std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
     }
     if (std::optional<Event> event = Translate(sdl)) return event;
   }
+}
+
+void SdlPlatform::WaitOnDescriptors(int display_fd, int timeout_ms) {
+  fds_.clear();
+  fds_.push_back(pollfd{display_fd, POLLIN, 0});
+  // A signal that came after SDL's queue was read writes to its pipe.
+  const int signal_fd = EndingSignalDescriptor();
+  fds_.push_back(pollfd{signal_fd, POLLIN, 0});
+  fds_.push_back(pollfd{wake_fd_, POLLIN, 0});
+  if (status_watch_ != nullptr) status_watch_->PrepareWait(fds_, timeout_ms);
+  if (bridge_ != nullptr) bridge_->PrepareWait(fds_, timeout_ms);
+  const int ready = poll(fds_.data(), fds_.size(), timeout_ms);
+  if (ready < 0) {
+    // A signal interrupted the wait; the next pump reads its quit. Nothing else is ready.
+    if (errno == EINTR || errno == EAGAIN) return;
+    throw EPlatformError(std::string("Cannot wait for events: ") + std::strerror(errno));
+  }
+  if (fds_[1].revents != 0) TakeEndingSignals();
+  if (fds_[2].revents != 0) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read_bytes = read(wake_fd_, &count, sizeof(count));
+  }
+  // The watch's and the bridge's entries are read even when nothing is ready: each may
+  // have a deadline of its own that has come.
+  if (status_watch_ != nullptr) {
+    status_watch_->Dispatch(fds_);
+    if (status_watch_->Enabled()) LoadAccessibility();
+  }
+  if (bridge_ != nullptr) bridge_->Dispatch(fds_);
+}
+
+void SdlPlatform::StartAccessibility() {
+  if (accessibility_started_) return;
+  accessibility_started_ = true;
+  status_watch_ = accessibility::StatusWatch::StartForSession();
+}
+
+void SdlPlatform::LoadAccessibility() {
+  if (bridge_tried_) return;
+  bridge_tried_ = true;
+  wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  std::string error;
+  const std::string path = accessibility::PluginPath(ExecutablePath());
+  bridge_ = accessibility::LoadBridge(path, bridge_host_, error);
+  if (bridge_ == nullptr) {
+    // Said once, as GTK's programs do when their bridge can't reach the accessibility
+    // bus; the program runs on without it.
+    std::fprintf(stderr, "%s: assistive technology is on, but it can't be offered: %s\n",
+                 program_invocation_short_name, error.c_str());
+    std::fflush(stderr);
+    return;
+  }
+  for (const OwnWindow& window : windows_) {
+    if (window.accessible_root == nullptr) continue;
+    bridge_->AddWindow(window.id, window.accessible_root);
+    if (window.shown) bridge_->WindowShown(window.id, true);
+  }
+}
+
+void SdlPlatform::SetApplicationName(const std::string& name) { application_name_ = name; }
+
+void SdlPlatform::SetAccessibleRoot(WindowId id, AccessibleObject* root) {
+  const auto own = std::find_if(windows_.begin(), windows_.end(),
+                                [id](const OwnWindow& window) { return window.id == id; });
+  if (own == windows_.end() || own->accessible_root == root) return;
+  if (bridge_ != nullptr && own->accessible_root != nullptr) bridge_->RemoveWindow(id);
+  own->accessible_root = root;
+  // Actions asked of the old tree must not reach the new one.
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                [id](const Event& event) {
+                                  return event.window == id &&
+                                         event.type == Event::Type::kAccessibleAction;
+                                }),
+                 pending_.end());
+  if (bridge_ != nullptr && root != nullptr) {
+    bridge_->AddWindow(id, root);
+    if (own->shown) bridge_->WindowShown(id, true);
+  }
+}
+
+void SdlPlatform::AccessibleWindowShown(WindowId id, bool shown) {
+  const auto own = std::find_if(windows_.begin(), windows_.end(),
+                                [id](const OwnWindow& window) { return window.id == id; });
+  if (own == windows_.end() || own->shown == shown) return;
+  own->shown = shown;
+  if (bridge_ != nullptr && own->accessible_root != nullptr) bridge_->WindowShown(id, shown);
+}
+
+void SdlPlatform::NotifyAccessible(WindowId id, const AccessibleEvent& event) {
+  if (bridge_ == nullptr) return;
+  const auto own = std::find_if(windows_.begin(), windows_.end(),
+                                [id](const OwnWindow& window) { return window.id == id; });
+  if (own == windows_.end() || own->accessible_root == nullptr) return;
+  bridge_->Notify(id, event);
+}
+
+bool SdlPlatform::BridgeHost::InnerOrigin(WindowId window, int& x, int& y) const {
+  SDL_Window* sdl_window = SDL_GetWindowFromID(window);
+  if (sdl_window == nullptr || platform_.WindowGone(window)) return false;
+  // SDL's position is the inner area's, without the frame.
+  SDL_GetWindowPosition(sdl_window, &x, &y);
+  return true;
+}
+
+void SdlPlatform::BridgeHost::PostAction(WindowId window, AccessibleObject* object, int action) {
+  platform_.pending_.push_back(Event::AccessibleAction(window, object, action));
+  Wake();
+}
+
+void SdlPlatform::BridgeHost::Wake() {
+  if (platform_.wake_fd_ < 0) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(platform_.wake_fd_, &one, sizeof(one));
 }
 
 std::optional<Event> SdlPlatform::Translate(const SDL_Event& sdl) {
@@ -278,6 +429,8 @@ void SdlPlatform::AddWindow(WindowId id, SDL_Window* window) {
 }
 
 void SdlPlatform::RemoveWindow(WindowId id) {
+  // The tree goes with its window.
+  SetAccessibleRoot(id, nullptr);
   windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
                                 [id](const OwnWindow& window) { return window.id == id; }),
                  windows_.end());

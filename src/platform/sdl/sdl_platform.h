@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/accessibility/bridge.h"
 #include "platform/sdl/desktop.h"
 
 union SDL_Event;
@@ -15,6 +16,10 @@ struct SDL_Cursor;
 struct SDL_Window;
 
 namespace platform {
+
+namespace accessibility {
+class StatusWatch;
+}
 
 // The platform on SDL2, for X11 and Wayland. One may exist at a time; its windows must
 // be destroyed before it.
@@ -30,6 +35,16 @@ namespace platform {
 // reported as kDestroyed, with one line on standard error, and takes no more calls to the
 // system. Under other drivers (Wayland, or the offscreen and dummy ones that tests ask
 // for) SDL's own behaviour stays.
+//
+// On X11 the wait is the platform's own: it takes what SDL has queued and otherwise sleeps
+// in poll() on SDL's X connection, the signals' pipe and the connections of assistive
+// technology together, until one of them has something or the time is up. From its first
+// wait with a window, it watches the session bus for the word that assistive technology
+// is on (accessibility/status_watch.h); then it loads the accessibility bridge
+// (accessibility/bridge_loader.h) and gives it every window's tree. Where the desktop
+// offers no connection to watch (Wayland, the offscreen and dummy drivers, and on X11
+// before the first window exists), SDL's own wait serves and assistive technology is not
+// offered.
 class SdlPlatform final : public Platform {
  public:
   // Throws EPlatformError when no display can be opened, including when SDL could only
@@ -51,6 +66,7 @@ class SdlPlatform final : public Platform {
   void ShowFatalMessage(const std::string& title, const std::string& text) override;
   bool EndRequested(WindowId main_window) override;
   void SetBusy(bool busy) override;
+  void SetApplicationName(const std::string& name) override;
 
   // For SdlWindow.
   void AddWindow(WindowId id, SDL_Window* window);
@@ -59,8 +75,28 @@ class SdlPlatform final : public Platform {
   // Whether another program destroyed the window; such a window is only let go.
   bool WindowGone(WindowId id) const;
   Desktop& desktop() { return *desktop_; }
+  // A window's tree for assistive technology, its showing and its news.
+  void SetAccessibleRoot(WindowId id, AccessibleObject* root);
+  void AccessibleWindowShown(WindowId id, bool shown);
+  void NotifyAccessible(WindowId id, const AccessibleEvent& event);
+
+  // Whether the accessibility bridge is loaded (for tests).
+  bool AccessibilityLoaded() const { return bridge_ != nullptr; }
 
  private:
+  // What the bridge asks of the program.
+  class BridgeHost final : public accessibility::BridgeHost {
+   public:
+    explicit BridgeHost(SdlPlatform& platform) : platform_(platform) {}
+    std::string ApplicationName() const override { return platform_.application_name_; }
+    bool InnerOrigin(WindowId window, int& x, int& y) const override;
+    void PostAction(WindowId window, AccessibleObject* object, int action) override;
+    void Wake() override;
+
+   private:
+    SdlPlatform& platform_;
+  };
+
   static int FilterEvent(void* self, SDL_Event* event);
 
   // The event that `sdl` is to the application, queueing any further ones in pending_.
@@ -69,9 +105,20 @@ class SdlPlatform final : public Platform {
   // look, and says so on standard error.
   void QueueGoneWindows();
 
+  // One sleep in poll() on the desktop's connection `display_fd` and every other
+  // descriptor, for at most `timeout_ms` (negative: no limit), and the service of what
+  // arrived on the others.
+  void WaitOnDescriptors(int display_fd, int timeout_ms);
+  // Starts the watch of the session bus, once.
+  void StartAccessibility();
+  // Loads the bridge, once, and gives it every window's tree.
+  void LoadAccessibility();
+
   struct OwnWindow {
     WindowId id = 0;
     DesktopWindow desktop_window = 0;
+    AccessibleObject* accessible_root = nullptr;
+    bool shown = false;
   };
 
   std::unique_ptr<Desktop> desktop_;
@@ -83,6 +130,16 @@ class SdlPlatform final : public Platform {
   Cursor current_cursor_ = Cursor::kArrow;
   SDL_Cursor* busy_cursor_ = nullptr;
   bool busy_ = false;
+
+  std::string application_name_;
+  bool accessibility_started_ = false;
+  std::unique_ptr<accessibility::StatusWatch> status_watch_;
+  bool bridge_tried_ = false;
+  BridgeHost bridge_host_{*this};
+  std::unique_ptr<accessibility::Bridge> bridge_;
+  // Written by BridgeHost::Wake to end a wait; -1 until the bridge exists.
+  int wake_fd_ = -1;
+  std::vector<pollfd> fds_;
 };
 
 }  // namespace platform

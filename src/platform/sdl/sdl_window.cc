@@ -99,11 +99,13 @@ void SdlWindow::Show() {
   // them since they were made.
   if (was_hidden) MarkWindowKind();
   SDL_ShowWindow(window_);
+  platform_.AccessibleWindowShown(id_, true);
 }
 
 void SdlWindow::Hide() {
   // Hiding waits for the server to unmap the window, as showing waits for the map.
   if (!Gone()) SDL_HideWindow(window_);
+  platform_.AccessibleWindowShown(id_, false);
 }
 
 void SdlWindow::Raise() {
@@ -245,6 +247,14 @@ void SdlWindow::PresentPixels() {
 }
 
 void SdlWindow::SetCursor(Cursor cursor) { platform_.SetCursorShape(cursor); }
+
+void SdlWindow::SetAccessibleRoot(AccessibleObject* root) {
+  platform_.SetAccessibleRoot(id_, root);
+}
+
+void SdlWindow::NotifyAccessible(const AccessibleEvent& event) {
+  platform_.NotifyAccessible(id_, event);
+}
 
 void SdlWindow::CentreOnOwner() {
   SDL_Window* owner = owner_.has_value() ? SDL_GetWindowFromID(*owner_) : nullptr;

@@ -39,6 +39,10 @@ class SdlWindow final : public Window {
   std::optional<PixelBuffer> Pixels() override;
   void PresentPixels() override;
   void SetCursor(Cursor cursor) override;
+  // Kept by the platform, which gives the tree to the accessibility bridge once there is
+  // one; news of the tree before then has nobody to reach.
+  void SetAccessibleRoot(AccessibleObject* root) override;
+  void NotifyAccessible(const AccessibleEvent& event) override;
 
  private:
   bool Gone() const;

@@ -196,6 +196,7 @@ DesktopWindow X11Desktop::AddWindow(SDL_Window* window) {
   X11Handles x11;
   if (!GetX11Handles(window, x11)) return 0;
   ledger.AddOwn(x11.window);
+  sdl_display_ = x11.display;
   if (display_ != nullptr && !watching_resources_) {
     watching_resources_ = WatchRootProperties(x11.display);
   }
@@ -225,6 +226,16 @@ bool X11Desktop::KeepSystemEvent(const SDL_Event& event) {
   }
   const XEvent& x_event = event.syswm.msg->msg.x11.event;
   return x_event.type == DestroyNotify && ledger.NoteDestroyNotify(x_event.xdestroywindow.window);
+}
+
+int X11Desktop::EventConnection() const {
+  return sdl_display_ != nullptr ? ConnectionNumber(sdl_display_) : -1;
+}
+
+bool X11Desktop::FlushBeforeWait() {
+  if (sdl_display_ == nullptr) return false;
+  XFlush(sdl_display_);
+  return XEventsQueued(sdl_display_, QueuedAlready) > 0;
 }
 
 bool X11Desktop::IsGone(DesktopWindow window) const { return ledger.IsGone(window); }

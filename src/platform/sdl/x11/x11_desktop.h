@@ -51,6 +51,10 @@ class X11Desktop final : public Desktop {
   // hear it; the core bell when the server lacks XKB.
   void Bell() override;
 
+  // SDL's connection, once the first window has shown it.
+  int EventConnection() const override;
+  bool FlushBeforeWait() override;
+
   // Notes the window as ours, so that an error or a DestroyNotify naming it is recognised,
   // and with the first window makes SDL's connection report changes of the root window's
   // properties, so that a new resource database arrives in SDL's queue and wakes its wait.
@@ -112,6 +116,8 @@ class X11Desktop final : public Desktop {
   static void EndErrorHandling();
 
   _XDisplay* display_ = nullptr;
+  // SDL's own connection, which reads the windows' events.
+  _XDisplay* sdl_display_ = nullptr;
   bool watching_resources_ = false;
 };
 
