@@ -43,4 +43,7 @@ ctest --test-dir build-win64 --output-on-failure --timeout 120 -j"$(nproc)"
 
 step "the program end to end under Wine"
 tests/wine/windows_e2e.sh build-win64 "$PWD"
+
+step "the program as a screen reader's client meets it under Wine"
+tests/wine/accessible_e2e.sh build-win64 "$PWD"
 step "done"
