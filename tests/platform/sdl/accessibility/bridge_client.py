@@ -290,6 +290,20 @@ def main():
         if probe.process.poll() is None:
             probe.process.kill()
             probe.process.wait()
+
+    # A process that exits with the bridge still holding its window ends cleanly.
+    probe = Probe(sys.argv[1], sys.argv[2])
+    try:
+        check(pump(lambda: probe.said("ready"), 15), "the second probe started")
+        check(pump(lambda: find_application("bridge-probe") is not None, 10),
+              "the second probe is on the bus")
+        probe.send("exit")
+        check(probe.process.wait(10) == 0, "the exit status with the bridge still there")
+        check(pump(lambda: probe.said("bye"), 2), "the bridge ended at exit")
+    finally:
+        if probe.process.poll() is None:
+            probe.process.kill()
+            probe.process.wait()
     if failures:
         print("%d checks failed" % len(failures), flush=True)
         return 1

@@ -14,6 +14,7 @@
 //   deactivate          the window stops being the active one
 //   remove              the window's tree goes
 //   quit
+//   exit                the process exits at once, the bridge still holding the window
 // Reports on standard output, one a line: "ready", "posted NAME INDEX" (an action was asked
 // for), "ran NAME INDEX" (the probe ran it from its loop, after a pause that a dialog would
 // cause), "value N", "text TEXT", "removed", "bye".
@@ -49,6 +50,17 @@ void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
+
+// Ends the bridge when the process exits, as a program does whose platform is a static
+// object: after the plugin's own statics are gone.
+struct EndAtExit {
+  ~EndAtExit() {
+    if (!g_bridge) return;
+    delete g_bridge;
+    g_bridge = nullptr;
+    Say("bye");
+  }
+};
 
 void Raise(AccessibleEvent event) {
   if (g_bridge) g_bridge->Notify(kWindow, event);
@@ -251,7 +263,8 @@ int main(int argc, char** argv) {
   frame.Add(&spin);
   frame.Add(&picture);
 
-  FakeHost host;
+  static FakeHost host;
+  static EndAtExit end_at_exit;
   g_bridge = create(&host);
   if (!g_bridge) {
     std::fprintf(stderr, "bridge_probe: no bridge (no accessibility bus?)\n");
@@ -323,11 +336,15 @@ int main(int argc, char** argv) {
         Say("removed");
       } else if (word == "quit") {
         running = false;
+      } else if (word == "exit") {
+        // The window still shown: the bridge ends with it in place.
+        std::exit(0);
       }
     }
   }
   if (!removed) g_bridge->RemoveWindow(kWindow);
   delete g_bridge;
+  g_bridge = nullptr;
   Say("bye");
   return 0;
 }

@@ -23,9 +23,11 @@ struct Listener {
   gulong hook_id;
 };
 
+// Never destroyed: a program may end its bridge from a static destructor, after this
+// plugin's own statics are gone.
 std::map<guint, Listener>& Listeners() {
-  static std::map<guint, Listener> listeners;
-  return listeners;
+  static auto* listeners = new std::map<guint, Listener>;
+  return *listeners;
 }
 
 guint AddGlobalEventListener(GSignalEmissionHook listener, const gchar* event_type) {

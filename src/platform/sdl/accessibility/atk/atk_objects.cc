@@ -588,10 +588,11 @@ GType TypeFor(int kind) {
 // --- The application ---
 
 const gchar* GetApplicationName(AtkObject*) {
-  static std::string name;
+  // Never destroyed, as the bridge may end after this plugin's statics.
+  static auto* name = new std::string;
   AtkBridge* bridge = AtkBridge::current();
-  name = bridge ? bridge->host()->ApplicationName() : std::string();
-  return name.c_str();
+  *name = bridge ? bridge->host()->ApplicationName() : std::string();
+  return name->c_str();
 }
 
 gint GetApplicationNChildren(AtkObject*) {
