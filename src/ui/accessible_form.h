@@ -23,9 +23,9 @@ class TCustomForm;
 // buttons) and decorations have none.
 //
 // The form hands the tree to its window once the window is made (Attach) and takes it
-// away before the window goes (Detach). Changes are announced by comparison: at every
-// pass of the event loop (before the windows paint) and at once after a change made
-// through an object, the facts each object shows are compared with those last announced,
+// away before the window goes (Detach). Changes are announced by comparison: after every
+// event the application handles, before the windows paint, and at once after a change
+// made through an object, the facts each object shows are compared with those last announced,
 // and each difference becomes one event: names, descriptions, states, bounds, values,
 // text (removed, then inserted), caret and selection, and last the focus. What changed
 // and changed back in between is not announced.

@@ -167,12 +167,20 @@ void TApplication::Dispatch(const Event& event) {
     return;
   }
   Guarded([&] { target->HandleEvent(event); });
+  // Each event's consequences are told before the next event's, so that a burst of input
+  // (keys typed ahead) is heard step by step.
+  AnnounceAccessibleChanges();
+}
+
+void TApplication::AnnounceAccessibleChanges() {
+  // By index: announcing never makes or ends windows, but a tool reading the tree might.
+  for (std::size_t i = 0; i < windows_.size(); ++i) windows_[i]->AnnounceAccessibleChanges();
 }
 
 void TApplication::PaintWindows() {
-  // What changed since the last pass is told to assistive technology first, as the
-  // screen shows it next.
-  for (std::size_t i = 0; i < windows_.size(); ++i) windows_[i]->AnnounceAccessibleChanges();
+  // What changed since the last announcement (timers' work, say) is told to assistive
+  // technology first, as the screen shows it next.
+  AnnounceAccessibleChanges();
   // By index: a window may come or go while another paints.
   for (std::size_t i = 0; i < windows_.size(); ++i) {
     TCustomForm* window = windows_[i];

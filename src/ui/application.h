@@ -144,6 +144,8 @@ class TApplication : private base::ProgressObserver {
 
   void AdoptForm(std::unique_ptr<TForm> form);
   void Dispatch(const platform::Event& event);
+  // Tells assistive technology what changed in every window's tree.
+  void AnnounceAccessibleChanges();
   void RunDueTimers();
   void PaintWindows();
   TCustomForm* FindWindow(platform::WindowId id) const;

@@ -148,7 +148,7 @@ class TCustomForm : public TObject, public ControlHost {
   // (Event::kAccessibleAction) runs like input, for objects of this tree only.
   AccessibleForm& Accessible() const { return *accessible_; }
   // Announces to the window what changed in the tree since the last announcement; the
-  // application calls it at every pass of its loop, before painting.
+  // application calls it after every event it hands out and before painting.
   void AnnounceAccessibleChanges();
   // What the window is to assistive technology: a frame; dialogs say otherwise.
   virtual platform::AccessibleRole AccessibleRole() const {
