@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -374,6 +375,66 @@ TEST(HeadlessPlatformTest, SystemFailureBoxIsModalToItsOwnerAsOnWindows) {
   ASSERT_EQ(platform.FailureBoxes().size(), 2u);
   EXPECT_EQ(platform.FailureBoxes()[0].title, "dashboard");
   EXPECT_EQ(platform.FailureBoxes()[1].text, "disabled");
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+class StubObject final : public AccessibleObject {
+ public:
+  AccessibleRole Role() const override { return AccessibleRole::kFrame; }
+  std::string Name() const override { return "Form2"; }
+  std::uint32_t States() const override { return 0; }
+  AccessibleRect Bounds() const override { return {}; }
+  AccessibleObject* Parent() const override { return nullptr; }
+};
+
+TEST(HeadlessPlatformTest, KeepsEachWindowsTreeAndWhatWasAnnouncedAfterTheWindowGoes) {
+  HeadlessPlatform platform;
+  platform.SetApplicationName("dashboard");
+  EXPECT_EQ(platform.ApplicationName(), "dashboard");
+  StubObject root;
+  auto window = platform.CreateWindow(Options(100, 80));
+  const WindowId id = window->Id();
+  EXPECT_EQ(platform.WindowState(id).accessible_root, nullptr);
+  window->SetAccessibleRoot(&root);
+  EXPECT_EQ(platform.WindowState(id).accessible_root, &root);
+  AccessibleEvent focus;
+  focus.type = AccessibleEvent::Type::kFocusChanged;
+  AccessibleEvent text;
+  text.type = AccessibleEvent::Type::kTextInserted;
+  text.object = &root;
+  text.offset = 2;
+  text.length = 1;
+  text.text = "5";
+  window->NotifyAccessible(focus);
+  window->NotifyAccessible(text);
+  window->SetAccessibleRoot(nullptr);
+  window.reset();
+  const HeadlessWindowState& state = platform.WindowState(id);
+  EXPECT_EQ(state.accessible_root, nullptr);
+  EXPECT_EQ(state.accessible_root_changes, 2);
+  ASSERT_EQ(state.accessible_events.size(), 2u);
+  EXPECT_EQ(state.accessible_events[0].type, AccessibleEvent::Type::kFocusChanged);
+  EXPECT_EQ(state.accessible_events[1].object, &root);
+  EXPECT_EQ(state.accessible_events[1].offset, 2);
+  EXPECT_EQ(state.accessible_events[1].text, "5");
+}
+
+TEST(HeadlessPlatformTest, ActionsOfAssistiveTechnologyComeAsScriptedEvents) {
+  HeadlessPlatform platform;
+  StubObject object;
+  auto window = platform.CreateWindow(Options(100, 80));
+  platform.PushAccessibleAction(window->Id(), &object, 3);
+  const std::optional<Event> event = platform.WaitEvent(0);
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->type, Type::kAccessibleAction);
+  EXPECT_EQ(event->window, window->Id());
+  EXPECT_EQ(event->accessible, &object);
+  EXPECT_EQ(event->action, 3);
 }
 
 }  // namespace
