@@ -544,6 +544,7 @@ class AccessibleWrapper final : public IAccessible {
     const HRESULT resolved = Resolve(child, target);
     if (FAILED(resolved)) return resolved;
     if (target->ActionCount() <= 0) return DISP_E_MEMBERNOTFOUND;
+    if (!TakesInput(*target)) return E_FAIL;
     // The tool's call returns first: the action may open a dialog that waits for the
     // user, and the tool must not wait with it. The window turns the message into an
     // event for the application's loop.
@@ -565,6 +566,7 @@ class AccessibleWrapper final : public IAccessible {
     const HRESULT resolved = Resolve(child, target);
     if (FAILED(resolved)) return resolved;
     if (!target->Value().has_value()) return DISP_E_MEMBERNOTFOUND;
+    if (!TakesInput(*target)) return E_FAIL;
     const std::optional<double> number =
         ParseNumber(value != nullptr ? base::Utf8FromWide(value) : std::string());
     if (!number.has_value() || !target->SetValue(*number)) return E_INVALIDARG;
@@ -602,6 +604,14 @@ class AccessibleWrapper final : public IAccessible {
       if (target == self) target = nullptr;
     }
     return target != nullptr ? S_OK : E_INVALIDARG;
+  }
+
+  // Whether the user could work `object` now: a tool does no more than the user can, so
+  // nothing is pressed or typed into while the object is disabled, or while its window
+  // is (the system's message box disables it while it is open).
+  bool TakesInput(const AccessibleObject& object) const {
+    return (object.States() & accessible_state::kEnabled) != 0 &&
+           IsWindowEnabled(tree_->window) != FALSE;
   }
 
   static HRESULT Answer(const std::string& text, BSTR* out) {

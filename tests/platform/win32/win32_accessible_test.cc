@@ -561,6 +561,33 @@ TEST_F(Win32AccessibleTest, DefaultActionReturnsFirstAndArrivesAsAnEvent) {
   EXPECT_EQ(actions[0].action, 0);
   EXPECT_EQ(actions[1].accessible, &ok_);
 
+  // What the user can't work now is not worked by a tool either: a disabled button, and
+  // every object while the window is disabled (as under the system's message box).
+  const struct {
+    bool button_enabled;
+    bool window_enabled;
+    HRESULT result;
+    const char* name;
+  } refusals[] = {
+      {false, true, E_FAIL, "disabled button"},
+      {true, false, E_FAIL, "disabled window"},
+      {true, true, S_OK, "both enabled again"},
+  };
+  for (const auto& r : refusals) {
+    button_.states =
+        r.button_enabled ? (button_.states | state::kEnabled) : (button_.states & ~state::kEnabled);
+    window_->SetEnabled(r.window_enabled);
+    EXPECT_EQ(button->accDoDefaultAction(kSelf), r.result) << r.name;
+    BSTR one = SysAllocString(L"1");
+    spin_.set_values.clear();
+    EXPECT_EQ(client->put_accValue(Child(3), one), r.window_enabled ? S_OK : E_FAIL) << r.name;
+    EXPECT_EQ(spin_.set_values.size(), r.window_enabled ? 1u : 0u) << r.name;
+    SysFreeString(one);
+    std::size_t pressed = 0;
+    for (const Event& event : Drain()) pressed += event.type == Type::kAccessibleAction ? 1 : 0;
+    EXPECT_EQ(pressed, r.result == S_OK ? 1u : 0u) << r.name;
+  }
+
   // Asked for, and then the tree goes before the loop looks: nothing is pressed.
   ASSERT_EQ(button->accDoDefaultAction(kSelf), S_OK);
   window_->SetAccessibleRoot(nullptr);
