@@ -9,13 +9,19 @@ set -euo pipefail
 here=$(dirname "$0")
 
 if [ "${1:-}" = "" ]; then
-  # A session bus of our own for each round, and nothing of the caller's desktop.
+  # A session bus of our own for each round, and nothing of the caller's desktop. The bus
+  # launcher keeps IsEnabled in the desktop's settings, which would outlive the test in the
+  # user's dconf database (and reach the next round): here they live in memory, and any
+  # file goes to a scratch home.
   unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE WAYLAND_DISPLAY
   for round in before-start while-running; do
-    runtime=$(mktemp -d)
+    scratch=$(mktemp -d)
+    mkdir -m 700 "$scratch/runtime" "$scratch/config" "$scratch/cache"
     status=0
-    XDG_RUNTIME_DIR=$runtime dbus-run-session -- bash "$0" "$round" || status=$?
-    rm -rf "$runtime"
+    XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/config \
+      XDG_CACHE_HOME=$scratch/cache GSETTINGS_BACKEND=memory \
+      dbus-run-session -- bash "$0" "$round" || status=$?
+    rm -rf "$scratch"
     [ "$status" -eq 0 ] || exit "$status"
   done
   echo "accessibility: ok"
