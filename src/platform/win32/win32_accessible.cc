@@ -124,6 +124,16 @@ std::optional<double> ParseNumber(const std::string& text) {
   return value;
 }
 
+// What MSAA calls an object's value: the text of a field, as the user typed it; a number
+// alone where there is no text; nothing for an object that holds neither.
+std::optional<std::string> ValueText(const AccessibleObject& object) {
+  if (std::optional<std::string> text = object.Text()) return text;
+  if (const std::optional<AccessibleValue> number = object.Value()) {
+    return NumberText(number->current);
+  }
+  return std::nullopt;
+}
+
 class AccessibleWrapper;
 
 }  // namespace
@@ -210,6 +220,8 @@ struct Win32Accessibility::Tree {
   // The IAccessible of each object that a tool holds, so that an object always has the
   // same one; each leaves this list when its last reference goes.
   std::unordered_map<AccessibleObject*, AccessibleWrapper*> wrappers;
+  // The value each object had when its last change was announced.
+  std::unordered_map<AccessibleObject*, std::string> announced_values;
 
   bool Connected() const { return root != nullptr && GetCurrentThreadId() == thread; }
 
@@ -359,12 +371,8 @@ class AccessibleWrapper final : public IAccessible {
     AccessibleObject* target = nullptr;
     const HRESULT resolved = Resolve(child, target);
     if (FAILED(resolved)) return resolved;
-    // What the field shows, as the user typed it; a number alone where there is no text.
-    if (const std::optional<std::string> text = target->Text()) return Answer(*text, value);
-    if (const std::optional<AccessibleValue> number = target->Value()) {
-      return Answer(NumberText(number->current), value);
-    }
-    return DISP_E_MEMBERNOTFOUND;
+    const std::optional<std::string> text = ValueText(*target);
+    return text.has_value() ? Answer(*text, value) : DISP_E_MEMBERNOTFOUND;
   }
 
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
@@ -692,6 +700,17 @@ void Win32Accessibility::Notify(const AccessibleEvent& event) {
   if (tree_ == nullptr || tree_->root == nullptr || window_ == nullptr) return;
   const DWORD win_event = MsaaEvent(event.type);
   if (win_event == 0) return;
+  if (win_event == EVENT_OBJECT_VALUECHANGE && event.object != nullptr) {
+    // One step of the field changes its text and its number at once, which the toolkit
+    // tells as up to three changes; MSAA's value is one, and a screen reader would say it
+    // once for each. So a change is announced only when the value reads differently.
+    std::string now = ValueText(*event.object).value_or(std::string());
+    const auto [known, added] = tree_->announced_values.try_emplace(event.object, now);
+    if (!added) {
+      if (known->second == now) return;
+      known->second = std::move(now);
+    }
+  }
   const long child = ChildIdOf(event.object);
   NotifyWinEvent(win_event, window_, OBJID_CLIENT, child);
   // An object that appears or goes is announced as such as well, which is what tools

@@ -683,13 +683,16 @@ TEST_F(Win32AccessibleTest, ChangesAreAnnouncedAsWindowEventsThatNameTheObject) 
     FakeObject* object;
     std::uint32_t states;
     std::vector<DWORD> expected;
+    const char* spin_text = nullptr;  // the field's text when the change is told
   } cases[] = {
       {E::kFocusChanged, &button_, 0, {EVENT_OBJECT_FOCUS}},
       {E::kFocusChanged, &ok_, 0, {EVENT_OBJECT_FOCUS}},
       {E::kFocusChanged, nullptr, 0, {EVENT_OBJECT_FOCUS}},
-      {E::kValueChanged, &spin_, 0, {EVENT_OBJECT_VALUECHANGE}},
-      {E::kTextInserted, &spin_, 0, {EVENT_OBJECT_VALUECHANGE}},
-      {E::kTextRemoved, &spin_, 0, {EVENT_OBJECT_VALUECHANGE}},
+      {E::kValueChanged, &spin_, 0, {EVENT_OBJECT_VALUECHANGE}, "1"},
+      // MSAA's value is the text: it is announced once for each text it takes.
+      {E::kTextInserted, &spin_, 0, {}, "1"},
+      {E::kTextRemoved, &spin_, 0, {EVENT_OBJECT_VALUECHANGE}, ""},
+      {E::kTextInserted, &spin_, 0, {EVENT_OBJECT_VALUECHANGE}, "1,"},
       {E::kNameChanged, &button_, 0, {EVENT_OBJECT_NAMECHANGE}},
       {E::kDescriptionChanged, &picture_, 0, {EVENT_OBJECT_DESCRIPTIONCHANGE}},
       {E::kStatesChanged, &button_, state::kFocused, {EVENT_OBJECT_STATECHANGE}},
@@ -708,6 +711,7 @@ TEST_F(Win32AccessibleTest, ChangesAreAnnouncedAsWindowEventsThatNameTheObject) 
                              (c.object != nullptr ? c.object->Name() : "the window");
     Drain();
     events.clear();
+    if (c.spin_text != nullptr) spin_.text = c.spin_text;
     AccessibleEvent event;
     event.type = c.type;
     event.object = c.object;
@@ -741,6 +745,21 @@ TEST_F(Win32AccessibleTest, ChangesAreAnnouncedAsWindowEventsThatNameTheObject) 
     }
     EXPECT_EQ(seen, c.expected) << what;
   }
+  // One step of the field, as the toolkit tells it: its text, then its number.
+  events.clear();
+  spin_.text = "2";
+  spin_.value->current = 2;
+  for (const E type : {E::kTextRemoved, E::kTextInserted, E::kValueChanged}) {
+    AccessibleEvent event;
+    event.type = type;
+    event.object = &spin_;
+    window_->NotifyAccessible(event);
+  }
+  Drain();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const WinEvent& e) { return e.event == EVENT_OBJECT_VALUECHANGE; }),
+            1);
+
   // Ids stay what they were: the same object is named the same way each time.
   events.clear();
   AccessibleEvent focus;
