@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -468,6 +469,67 @@ TEST_F(SdlPlatformTest, InterruptEndsABackgroundStartButAnIgnoredHangUpStaysIgno
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGHUP, SIG_DFL);
   platform_ = std::make_unique<SdlPlatform>();
+}
+
+TEST_F(SdlPlatformTest, AWaitTakesWhatIsQueuedAlreadyWithoutSleeping) {
+  Window& window = NewWindow("queued", 60, 40);
+  window.Show();
+  ASSERT_TRUE(WaitFor(Type::kExposed, window.Id()));
+  ArrivesWithin(Type::kQuit, 200);
+  SDL_Window* sdl_window = SDL_GetWindowFromID(window.Id());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(sdl_window, &info));
+
+  // Queued in SDL's queue, and read by Xlib into its own, where the connection's
+  // descriptor no longer shows it. Either way a wait that slept on the descriptor first
+  // would take it only when its time is up.
+  for (const char* where : {"SDL", "Xlib"}) {
+    if (std::string(where) == "SDL") {
+      SDL_Event close{};
+      close.type = SDL_WINDOWEVENT;
+      close.window.event = SDL_WINDOWEVENT_CLOSE;
+      close.window.windowID = window.Id();
+      ASSERT_EQ(SDL_PushEvent(&close), 1);
+    } else {
+      XEvent expose{};
+      expose.xexpose.type = Expose;
+      expose.xexpose.display = info.info.x11.display;
+      expose.xexpose.window = info.info.x11.window;
+      expose.xexpose.width = 60;
+      expose.xexpose.height = 40;
+      XPutBackEvent(info.info.x11.display, &expose);
+    }
+    const auto start = Clock::now();
+    const std::optional<Event> event = platform_->WaitEvent(3000);
+    const auto waited = Clock::now() - start;
+    ASSERT_TRUE(event.has_value()) << where;
+    EXPECT_EQ(event->type, std::string(where) == "SDL" ? Type::kCloseRequested : Type::kExposed)
+        << where;
+    EXPECT_LT(waited, std::chrono::milliseconds(1500)) << where;
+  }
+}
+
+TEST_F(SdlPlatformTest, ASignalThatAnotherThreadTakesEndsTheWaitAtOnce) {
+  NewWindow("signal while waiting", 50, 50).Show();
+  ArrivesWithin(Type::kQuit, 200);
+  // Raised in the other thread, the signal runs its handler there: only the handler's
+  // own word can wake the wait that sleeps here.
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::raise(SIGTERM);
+  });
+  const auto start = Clock::now();
+  std::optional<Event> event;
+  while (Clock::now() - start < std::chrono::milliseconds(kPatienceMs)) {
+    event = platform_->WaitEvent(kPatienceMs);
+    if (event && event->type == Type::kQuit) break;
+  }
+  const auto waited = Clock::now() - start;
+  signaller.join();
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->type, Type::kQuit);
+  EXPECT_LT(waited, std::chrono::milliseconds(2500));
 }
 
 TEST_F(SdlPlatformTest, WaitTakesItsTimeoutWhenNothingHappens) {
