@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app_harness.h"
+#include "control_window.h"
 #include "marked_text.h"
 #include "test_form.h"
 
@@ -17,12 +17,12 @@ namespace {
 using platform::Event;
 using platform::Key;
 using platform::MouseButton;
-using testing_support::AppHarness;
+using testing_support::FormDriver;
 using testing_support::Marked;
 using testing_support::TTestForm;
 
 // The dashboard's window made, shown and active, BitBtn1 focused.
-class FormFocusTest : public ::testing::Test {
+class FormFocusTest : public ::testing::Test, public FormDriver {
  protected:
   FormFocusTest() {
     app().CreateForm(form_);
@@ -33,42 +33,12 @@ class FormFocusTest : public ::testing::Test {
     form_->on_click = [this] { ++presses_; };
   }
 
-  TApplication& app() { return *harness_.app; }
-  platform::HeadlessPlatform& headless() { return harness_.headless(); }
-  void Process() { app().ProcessMessages(); }
-  platform::WindowId Id() const { return form_->Window()->Id(); }
+  const TCustomForm& DrivenForm() const override { return *form_; }
 
-  // Mouse events at points relative to `control`, handled at once.
-  void Down(const TControl& control, int x, int y, MouseButton button = MouseButton::kLeft,
-            std::uint8_t modifiers = 0) {
-    headless().PushMouseDown(Id(), control.Left() + x, control.Top() + y, button, 1, modifiers);
-    Process();
-  }
-  void Up(const TControl& control, int x, int y, MouseButton button = MouseButton::kLeft) {
-    headless().PushMouseUp(Id(), control.Left() + x, control.Top() + y, button);
-    Process();
-  }
-  void Move(const TControl& control, int x, int y) {
-    headless().PushMouseMove(Id(), control.Left() + x, control.Top() + y);
-    Process();
-  }
   void Press(Key key, std::uint8_t modifiers = 0) {
     headless().PushKey(key, modifiers);
     Process();
   }
-  // Moves the clock on by `ms`, running each timer at each of its deadlines on the way.
-  void Advance(std::uint64_t ms) {
-    for (;;) {
-      const int next = app().TimeoutToNextTimer();
-      if (next < 0 || static_cast<std::uint64_t>(next) > ms) break;
-      headless().AdvanceClock(static_cast<std::uint64_t>(next));
-      ms -= static_cast<std::uint64_t>(next);
-      Process();
-    }
-    headless().AdvanceClock(ms);
-  }
-  bool NoTimers() { return app().TimeoutToNextTimer() < 0; }
-
   int UpArrowX() const { return Centre(spin_->UpButtonRect()).first; }
   int UpArrowY() const { return Centre(spin_->UpButtonRect()).second; }
   int DownArrowX() const { return Centre(spin_->DownButtonRect()).first; }
@@ -81,7 +51,6 @@ class FormFocusTest : public ::testing::Test {
            spin_->Editor().SelectionEnd() == spin_->Text().size();
   }
 
-  AppHarness harness_;
   TTestForm* form_ = nullptr;
   TBitBtn* button_ = nullptr;
   TSpinEdit* spin_ = nullptr;
@@ -158,7 +127,7 @@ TEST_F(FormFocusTest, DraggingInTheFieldHoldsTheMouseUntilRelease) {
   EXPECT_EQ(Marked(spin_->Editor()), "1^23|4");
   EXPECT_EQ(form_->CaptureControl(), nullptr);
 
-  Down(*spin_, left + font.TextWidth("1234"), 10, MouseButton::kLeft, platform::kShift);
+  Down(*spin_, left + font.TextWidth("1234"), 10, MouseButton::kLeft, 1, platform::kShift);
   Up(*spin_, left + font.TextWidth("1234"), 10);
   EXPECT_EQ(Marked(spin_->Editor()), "1^234|");
 }
