@@ -1,9 +1,10 @@
 // A screen reader's view of the running program, for the end-to-end check of the Windows
 // build under Wine: finds the window Form2 and reads its controls through MSAA as tools
 // do (AccessibleObjectFromWindow, AccessibleChildren, window events), then works it:
-// moves the focus with Tab, sets the number to 1 through the value, presses the button by
-// its default action and waits for the vehicle ahead to show. Prints what it saw; on the
-// first thing that is not as it should be, says what on standard error and ends with 1.
+// moves the focus with Tab, sets the number to 1 through the value (each announced by a
+// window event), presses the button by its default action and waits for the vehicle ahead to show.
+// Prints what it saw; on the first thing that is not as it should be, says what on standard error
+// and ends with 1.
 //
 //   accessible_client        (the program already running, its window shown)
 #include <oleacc.h>
@@ -124,16 +125,38 @@ bool PumpUntil(DWORD milliseconds, const Done& done) {
   }
 }
 
-struct FocusEvent {
+struct WinEvent {
+  DWORD event;
   HWND window;
   LONG object;
   LONG child;
 };
-std::vector<FocusEvent> focus_events;
+std::vector<WinEvent> win_events;
 
-void CALLBACK OnFocusEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
-                           DWORD) {
-  focus_events.push_back({window, object, child});
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                         DWORD) {
+  win_events.push_back({event, window, object, child});
+}
+
+// Whether an event of the kind `type` has come for an object of `window`'s client area
+// with the role `role`; then `name` is that object's name.
+bool Announced(HWND window, DWORD type, long role, std::string& name) {
+  for (const WinEvent& event : win_events) {
+    if (event.event != type || event.window != window || event.object != OBJID_CLIENT) continue;
+    IAccessible* object = nullptr;
+    VARIANT child;
+    VariantInit(&child);
+    if (FAILED(AccessibleObjectFromEvent(event.window, static_cast<DWORD>(event.object),
+                                         static_cast<DWORD>(event.child), &object, &child))) {
+      continue;
+    }
+    const Object named{object, child};
+    const bool found = named.Role() == role;
+    if (found) name = named.Name();
+    object->Release();
+    if (found) return true;
+  }
+  return false;
 }
 
 bool Inside(const RECT& inner, const RECT& outer) {
@@ -187,14 +210,34 @@ int main() {
   if (button.object == nullptr) Fail("no push button named BitBtn1 among Form2's objects");
   if (spin.object == nullptr) Fail("no spin button among Form2's objects");
   if (pictures.size() != 3) Fail("%zu pictures, expected 3", pictures.size());
-  for (const Object& picture : pictures) {
-    // A picture without its picture (the vehicle ahead before the press) is not shown.
-    if ((picture.State() & STATE_SYSTEM_INVISIBLE) != 0) continue;
-    if (!Inside(picture.Location(), client_area)) {
-      Fail("the picture '%s' lies outside the window", picture.Name().c_str());
+  // Every box at its place in the window (at 96 dpi, as the window was started).
+  const struct {
+    const char* name;
+    RECT place;  // in the window's inner area
+  } places[] = {
+      {"Automation modes", {607, 96, 607 + 108, 96 + 385}},
+      {"Scene", {40, 96, 40 + 569, 96 + 385}},
+      {"Vehicle ahead", {264, 96, 264 + 145, 96 + 89}},
+      {"BitBtn1", {288, 520, 288 + 161, 520 + 57}},
+  };
+  for (const auto& place : places) {
+    const Object* object = nullptr;
+    for (const Object& child : children) {
+      if (child.Name() == place.name) object = &child;
+    }
+    if (object == nullptr) Fail("no object named '%s'", place.name);
+    const RECT at = object->Location();
+    if (at.left - client_area.left != place.place.left ||
+        at.top - client_area.top != place.place.top ||
+        at.right - client_area.left != place.place.right ||
+        at.bottom - client_area.top != place.place.bottom) {
+      Fail("'%s' lies at %ld, %ld, %ld x %ld in the window, expected %ld, %ld, %ld x %ld",
+           place.name, at.left - client_area.left, at.top - client_area.top, at.right - at.left,
+           at.bottom - at.top, place.place.left, place.place.top,
+           place.place.right - place.place.left, place.place.bottom - place.place.top);
     }
   }
-  if (!Inside(button.Location(), client_area)) Fail("BitBtn1 lies outside the window");
+  if (!Inside(spin.Location(), client_area)) Fail("the field lies outside the window");
   if ((button.State() & STATE_SYSTEM_FOCUSABLE) == 0) Fail("BitBtn1 is not focusable");
   if (spin.Value() != "0") Fail("the field's value is '%s', expected 0", spin.Value().c_str());
   std::printf("ok: BitBtn1 is a push button, the field '%s' a spin button with the value 0\n",
@@ -210,45 +253,38 @@ int main() {
   // Tab moves the focus from the button to the field, and a focus event says so.
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr,
-                                             &OnFocusEvent, process, 0, WINEVENT_OUTOFCONTEXT);
+  const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                             &OnWinEvent, process, 0, WINEVENT_OUTOFCONTEXT);
   if (hook == nullptr) Fail("SetWinEventHook failed");
   SetForegroundWindow(window);
   if (!PumpUntil(5000, [&] { return (button.State() & STATE_SYSTEM_FOCUSED) != 0; })) {
     Fail("BitBtn1 does not have the focus when Form2 is active");
   }
-  focus_events.clear();
+  win_events.clear();
   PressKey(VK_TAB);
   std::string focused_name;
   const bool focus_announced = PumpUntil(5000, [&] {
-    for (const FocusEvent& event : focus_events) {
-      if (event.window != window || event.object != OBJID_CLIENT) continue;
-      IAccessible* object = nullptr;
-      VARIANT child;
-      VariantInit(&child);
-      if (FAILED(AccessibleObjectFromEvent(event.window, static_cast<DWORD>(event.object),
-                                           static_cast<DWORD>(event.child), &object, &child))) {
-        continue;
-      }
-      const Object named{object, child};
-      const bool is_spin = named.Role() == ROLE_SYSTEM_SPINBUTTON;
-      if (is_spin) focused_name = named.Name();
-      object->Release();
-      if (is_spin) return true;
-    }
-    return false;
+    return Announced(window, EVENT_OBJECT_FOCUS, ROLE_SYSTEM_SPINBUTTON, focused_name);
   });
-  UnhookWinEvent(hook);
   if (!focus_announced) Fail("no focus event named the field after Tab");
   if ((spin.State() & STATE_SYSTEM_FOCUSED) == 0) Fail("the field is not focused after Tab");
   std::printf("ok: Tab announced the focus on the field '%s'\n", focused_name.c_str());
 
   // 1 through the value, then the button's default action: the vehicle ahead appears.
+  win_events.clear();
   BSTR one = SysAllocString(L"1");
   const HRESULT set = spin.object->put_accValue(spin.child, one);
   SysFreeString(one);
   if (FAILED(set)) Fail("setting the field's value to 1 failed (0x%08lx)", set);
   if (spin.Value() != "1") Fail("the field's value is '%s' after setting 1", spin.Value().c_str());
+  std::string changed_name;
+  if (!PumpUntil(5000, [&] {
+        return Announced(window, EVENT_OBJECT_VALUECHANGE, ROLE_SYSTEM_SPINBUTTON, changed_name);
+      })) {
+    Fail("no value change event named the field after setting 1");
+  }
+  UnhookWinEvent(hook);
+  std::printf("ok: setting 1 announced a change of the value of '%s'\n", changed_name.c_str());
   BSTR action = nullptr;
   if (FAILED(button.object->get_accDefaultAction(button.child, &action))) {
     Fail("BitBtn1 has no default action");

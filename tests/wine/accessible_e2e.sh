@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program as a screen reader meets it under Wine: a client of MSAA
 # (accessible_client.cc) finds the button and the field of Form2 by role and name, reads
-# the field's value, hears the focus move on Tab, sets 1 and presses the button by its
-# default action; then the vehicle is on the screen, and Alt+F4 ends the program with 0.
+# the field's value and the places of the boxes, hears the focus move on Tab and the value
+# change when it sets 1, and presses the button by its default action; then the vehicle is
+# on the screen, and Alt+F4 ends the program with 0.
 #   accessible_e2e.sh BUILD_DIR SOURCE_DIR
 # WINEPREFIX set and its server running, started on the X server of DISPLAY (see
 # windows_e2e.sh).
