@@ -28,15 +28,25 @@ class Probe:
 
     def __init__(self, probe, plugin):
         self.process = subprocess.Popen([probe, plugin], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True, bufsize=1)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True, bufsize=1)
         self.lines = queue.Queue()
         self.seen = []
         self.cursor = 0
+        self.errors = []
         threading.Thread(target=self._read, daemon=True).start()
+        threading.Thread(target=self._read_errors, daemon=True).start()
 
     def _read(self):
         for line in self.process.stdout:
             self.lines.put(line.rstrip("\n"))
+
+    def _read_errors(self):
+        # GLib and ATK report a misuse (a signal that doesn't exist, arguments of the wrong
+        # type) on standard error and carry on.
+        for line in self.process.stderr:
+            self.errors.append(line.rstrip("\n"))
+            print("probe:", line.rstrip("\n"), file=sys.stderr, flush=True)
 
     def send(self, command):
         self.process.stdin.write(command + "\n")
@@ -110,6 +120,7 @@ def main():
                      "object:property-change:accessible-name", "object:value-changed",
                      "object:children-changed", "object:text-changed",
                      "object:text-caret-moved", "object:text-selection-changed",
+                     "object:bounds-changed", "object:property-change:accessible-description",
                      "window:activate", "window:deactivate"):
             pyatspi.Registry.registerEventListener(on_event, kind)
 
@@ -273,6 +284,15 @@ def main():
         check(pump(lambda: any(e[0] == "object:children-changed:remove" and e[1] == "Form2"
                                for e in events)), "the child's leaving is announced")
         check(frame.childCount == 3, "three children again")
+        probe.send("move")
+        check(pump(lambda: any(e[0] == "object:bounds-changed" and e[1] == "Apply"
+                               for e in events)), "the button's move is announced")
+        check(tuple(component.getExtents(pyatspi.DESKTOP_COORDS)) == (115, 70, 80, 25),
+              "the button's new place")
+        probe.send("describe A road at night")
+        check(pump(lambda: any(e[0] == "object:property-change:accessible-description"
+                               for e in events)), "the new description is announced")
+        check(picture.description == "A road at night", "the picture's new description")
         probe.send("deactivate")
         check(pump(lambda: has_event("window:deactivate", "Form2")),
               "the window's deactivation is announced")
@@ -286,6 +306,9 @@ def main():
         probe.send("quit")
         check(pump(lambda: probe.said("bye")), "the probe ended")
         check(probe.process.wait(10) == 0, "the probe's exit status")
+        time.sleep(0.2)
+        check(not any("CRITICAL" in e or "WARNING" in e for e in probe.errors),
+              "no complaint from GLib or ATK")
     finally:
         if probe.process.poll() is None:
             probe.process.kill()

@@ -9,6 +9,8 @@
 //   focus NAME          the object called NAME takes the focus ("Form2": the window itself)
 //   value N             the field takes the number N as if typed
 //   name TEXT           the button is renamed
+//   move                the button moves 5 pixels to the right
+//   describe TEXT       the picture's description changes
 //   label               a label appears in the window
 //   unlabel             the label leaves it
 //   deactivate          the window stops being the active one
@@ -327,6 +329,16 @@ int main(int argc, char** argv) {
         }
         event.type = AccessibleEvent::Type::kChildrenChanged;
         event.object = nullptr;
+        Raise(event);
+      } else if (word == "move") {
+        button.bounds_.x += 5;
+        event.type = AccessibleEvent::Type::kBoundsChanged;
+        event.object = &button;
+        Raise(event);
+      } else if (word == "describe") {
+        picture.description_ = rest;
+        event.type = AccessibleEvent::Type::kDescriptionChanged;
+        event.object = &picture;
         Raise(event);
       } else if (word == "deactivate") {
         frame.SetStates(frame.states_ & ~state::kActive);
