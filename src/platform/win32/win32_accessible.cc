@@ -21,9 +21,10 @@ constexpr GUID kIidDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0,
 constexpr GUID kIidAccessible = {
     0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
-// A walk of a tree stops here, so that a tree that loops back into itself by mistake
-// can't hold the program.
+// A walk of a tree stops at so many objects, or so many levels down, so that a tree that
+// loops back into itself by mistake can neither hold the program nor overflow its stack.
 constexpr int kMostObjects = 100000;
+constexpr int kDeepest = 64;
 
 // The system's COM libraries, loaded by their full paths when a tool first asks for a
 // window's tree and kept for the life of the process. Null functions where the system
@@ -254,12 +255,15 @@ struct Win32Accessibility::Tree {
   }
 
   template <typename Predicate>
-  static AccessibleObject* Search(AccessibleObject* object, const Predicate& matches, int& budget) {
-    if (object == nullptr || --budget < 0) return nullptr;
+  static AccessibleObject* Search(AccessibleObject* object, const Predicate& matches, int& budget,
+                                  int depth = 0) {
+    if (object == nullptr || --budget < 0 || depth > kDeepest) return nullptr;
     if (matches(object)) return object;
     const int count = object->ChildCount();
     for (int i = 0; i < count; ++i) {
-      if (AccessibleObject* found = Search(object->Child(i), matches, budget)) return found;
+      if (AccessibleObject* found = Search(object->Child(i), matches, budget, depth + 1)) {
+        return found;
+      }
     }
     return nullptr;
   }
@@ -606,9 +610,11 @@ class AccessibleWrapper final : public IAccessible {
     } else {
       // Only the object's own descendants.
       AccessibleObject* found = tree_->FindById(static_cast<std::uintptr_t>(-id));
-      for (AccessibleObject* up = found; up != nullptr && target == nullptr; up = up->Parent()) {
-        if (up == self) target = found;
+      AccessibleObject* up = found;
+      for (int level = 0; up != nullptr && up != self && level <= kDeepest; ++level) {
+        up = up->Parent();
       }
+      if (up == self) target = found;
       if (target == self) target = nullptr;
     }
     return target != nullptr ? S_OK : E_INVALIDARG;

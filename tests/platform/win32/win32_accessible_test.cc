@@ -654,6 +654,38 @@ TEST_F(Win32AccessibleTest, ObjectsOfATreeTakenAwayAnswerErrorsWithoutTouchingIt
   tree_released = false;
 }
 
+TEST_F(Win32AccessibleTest, ATreeThatLoopsBackIntoItselfIsAnsweredWithoutHanging) {
+  Ref<IAccessible> client = Client();
+  ASSERT_NE(client.get(), nullptr);
+  Ref<IAccessible> ok = ChildOf(ChildOf(client.get(), 5).get(), 2);
+  ASSERT_NE(ok.get(), nullptr);
+  // The OK button holds the window's own object among its children, by mistake.
+  ok_.Add(root_);
+  IDispatch* none = nullptr;
+  EXPECT_EQ(client->get_accChild(Child(-12345), &none), E_INVALIDARG);
+  EXPECT_EQ(ok->get_accChild(Child(-12345), &none), E_INVALIDARG);
+  // Asking for an action gives the button an id; the ancestors of the object an id names
+  // go round in a circle that never meets the field.
+  ASSERT_EQ(ok->accDoDefaultAction(kSelf), S_OK);
+  Ref<IAccessible> spin = ChildOf(client.get(), 3);
+  int named = 0;
+  for (long id = -1; id >= -20; --id) {
+    IDispatch* found = nullptr;
+    if (client->get_accChild(Child(id), &found) == S_OK) {
+      ++named;
+      found->Release();
+    }
+    EXPECT_EQ(spin->get_accChild(Child(id), &none), E_INVALIDARG) << id;
+  }
+  EXPECT_GE(named, 1);
+  VARIANT focus;
+  VariantInit(&focus);
+  button_.states &= ~state::kFocused;
+  EXPECT_TRUE(SUCCEEDED(client->get_accFocus(&focus)));
+  VariantClear(&focus);
+  EXPECT_EQ(NameOf(ok.get()), "OK");
+}
+
 // The window events that reach a hook of this thread.
 struct WinEvent {
   DWORD event;
