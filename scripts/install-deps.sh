@@ -8,7 +8,8 @@
 set -euo pipefail
 
 run_pkgs=(cmake make g++ pkg-config zlib1g-dev libdeflate-dev libsdl2-dev libx11-dev libfreetype-dev
-          libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-wine)
+          libfontconfig-dev libdbus-1-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev
+          fonts-dejavu-core fonts-dejavu-extra fonts-wine)
 test_pkgs=(libgtest-dev libgmock-dev libpng-dev clang clang-format libclang-rt-14-dev llvm xvfb xdotool
            imagemagick x11-utils x11-xserver-utils xclip locales openbox
            desktop-file-utils appstream man-db libxml2-utils dpkg-dev lintian

@@ -12,6 +12,7 @@ DESTDIR="$STAGE" "$CMAKE" --install "$BUILD_DIR" --prefix "$PREFIX" >"$STAGE.log
 expected=(
   bin/dashboard
   bin/picture-check
+  "$ACCESSIBILITY_PLUGIN"
   "share/applications/$APP_ID.desktop"
   "share/metainfo/$APP_ID.metainfo.xml"
   share/man/man1/dashboard.1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cpack makes dashboard_<version>_<arch>.deb. Lintian finds neither errors nor warnings in
 # it; its control data gives the dependencies dpkg-shlibdeps computed from the programs and
-# recommends Wine's fonts; it holds what `cmake --install` installs, under /usr, with the
+# from the accessibility plugin, which the program loads on demand, and recommends Wine's
+# fonts; it holds what `cmake --install` installs, under /usr, with the
 # manual pages compressed and the copyright and changelog Debian asks for.
 . "$(dirname "$0")/common.sh"
 
@@ -16,8 +17,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = dashboard ] || fail "the package is called $(field Package)"
 [ "$(field Version)" = "$VERSION" ] || fail "the package's version is $(field Version)"
 depends=$(field Depends)
-names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
-for library in libc6 libstdc++6 libsdl2-2.0-0 libx11-6 libfreetype6 libfontconfig1 zlib1g; do
+# Debian names some libraries with t64 since its move to a 64-bit time_t.
+names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends" | sed 's/t64$//')
+for library in libc6 libstdc++6 libsdl2-2.0-0 libx11-6 libfreetype6 libfontconfig1 zlib1g \
+               libdbus-1-3 libatk1.0-0 libatk-bridge2.0-0 libglib2.0-0; do
   grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
 done
 [ "$(field Recommends)" = fonts-wine ] || fail "Recommends is '$(field Recommends)'"

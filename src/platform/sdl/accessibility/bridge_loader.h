@@ -14,12 +14,13 @@
 //   <the executable's directory>/<DASHBOARD_PLUGIN_DIR_FROM_BINDIR>/libdashboard-accessibility.so
 //
 // where DASHBOARD_PLUGIN_DIR_FROM_BINDIR is the way from the installed programs' directory
-// to the installed plugin's, `<libdir>/dashboard` (libdir as GNUInstallDirs names it:
-// lib/x86_64-linux-gnu on Debian under /usr, lib elsewhere), e.g.
-// /usr/bin/../lib/x86_64-linux-gnu/dashboard/libdashboard-accessibility.so. A program
-// run from inside its build tree, where no plugin lies there, takes the build tree's
-// plugin instead: <build directory>/lib/dashboard/libdashboard-accessibility.so, where the
-// build puts it.
+// to the installed plugin's: `lib/<multiarch>/dashboard` where the system names its
+// architecture's library folder (Debian: lib/x86_64-linux-gnu/dashboard), else
+// `<libdir>/dashboard` (libdir as GNUInstallDirs names it), e.g.
+// /usr/bin/../lib/x86_64-linux-gnu/dashboard/libdashboard-accessibility.so. A program run
+// from inside its build tree, where no plugin lies there, takes the build tree's plugin
+// instead: <build directory>/lib/dashboard/libdashboard-accessibility.so, where the build
+// puts it (the target dashboard_accessibility; see src/platform/CMakeLists.txt).
 
 namespace platform::accessibility {
 
