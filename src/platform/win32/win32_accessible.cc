@@ -728,6 +728,17 @@ void Win32Accessibility::Notify(const AccessibleEvent& event) {
   }
 }
 
+void Win32Accessibility::WindowShown(bool shown) {
+  if (tree_ == nullptr || tree_->root == nullptr || window_ == nullptr) return;
+  const AccessibleRole role = tree_->root->Role();
+  if (role != AccessibleRole::kDialog && role != AccessibleRole::kAlert) return;
+  NotifyWinEvent(shown ? EVENT_SYSTEM_DIALOGSTART : EVENT_SYSTEM_DIALOGEND, window_, OBJID_WINDOW,
+                 CHILDID_SELF);
+  if (shown && role == AccessibleRole::kAlert) {
+    NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, CHILDID_SELF);
+  }
+}
+
 long Win32Accessibility::ChildIdOf(AccessibleObject* object) {
   if (object == nullptr || object == tree_->root) return CHILDID_SELF;
   return -static_cast<long>(tree_->IdOf(object));

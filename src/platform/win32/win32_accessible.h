@@ -48,6 +48,9 @@ class Win32Accessibility {
   // the client's, and every request while no tree is set).
   std::optional<LRESULT> AnswerGetObject(WPARAM wparam, LPARAM lparam);
   void Notify(const AccessibleEvent& event);
+  // The window has been shown or hidden: a dialog's opening and closing, and an alert's
+  // opening, are news of their own for screen readers, which then read them whole.
+  void WindowShown(bool shown);
   // The object with this id, when it is still part of the tree.
   AccessibleObject* ObjectForId(std::uintptr_t id) const;
   struct Tree;

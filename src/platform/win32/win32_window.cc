@@ -467,10 +467,13 @@ void Win32Window::Show() {
   if (owner_ == nullptr && !first_window_shown) command = StartupShowCommand();
   if (owner_ == nullptr) first_window_shown = true;
   ShowWindow(window_, command);
+  if (hidden) accessibility_.WindowShown(true);
 }
 
 void Win32Window::Hide() {
-  if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
+  if (window_ == nullptr || !IsWindowVisible(window_)) return;
+  ShowWindow(window_, SW_HIDE);
+  accessibility_.WindowShown(false);
 }
 
 void Win32Window::Raise() {

@@ -810,5 +810,76 @@ TEST_F(Win32AccessibleTest, ChangesAreAnnouncedAsWindowEventsThatNameTheObject) 
   recorded_events = nullptr;
 }
 
+TEST_F(Win32AccessibleTest, DialogsAndAlertsOfOurOwnAreAnnouncedWhenTheyOpenAndClose) {
+  std::vector<WinEvent> events;
+  recorded_events = &events;
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &RecordWinEvent, GetCurrentProcessId(),
+                      GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  const struct {
+    AccessibleRole role;
+    std::vector<DWORD> on_show;
+    std::vector<DWORD> on_hide;
+  } cases[] = {
+      {AccessibleRole::kAlert,
+       {EVENT_SYSTEM_DIALOGSTART, EVENT_SYSTEM_ALERT},
+       {EVENT_SYSTEM_DIALOGEND}},
+      {AccessibleRole::kDialog, {EVENT_SYSTEM_DIALOGSTART}, {EVENT_SYSTEM_DIALOGEND}},
+      {AccessibleRole::kFrame, {}, {}},
+  };
+  for (const auto& c : cases) {
+    FakeObject box(c.role, "dashboard", kShown, {0, 0, 300, 120});
+    FakeObject ok(AccessibleRole::kPushButton, "OK", kShown, {110, 80, 80, 24});
+    box.Add(ok);
+    WindowOptions options;
+    options.title = "dashboard";
+    options.width = 300;
+    options.height = 120;
+    options.owner = window_->Id();
+    std::unique_ptr<Window> dialog = platform_.CreateWindow(options);
+    const HWND handle = static_cast<const Win32Window&>(*dialog).Handle();
+    dialog->SetAccessibleRoot(&box);
+    const auto ours = [&events, handle] {
+      std::vector<DWORD> seen;
+      for (const WinEvent& e : events) {
+        if (e.window == handle &&
+            (e.event == EVENT_SYSTEM_DIALOGSTART || e.event == EVENT_SYSTEM_DIALOGEND ||
+             e.event == EVENT_SYSTEM_ALERT)) {
+          seen.push_back(e.event);
+        }
+      }
+      return seen;
+    };
+    Drain();
+    events.clear();
+    dialog->Show();
+    dialog->Show();  // already shown: no news
+    Drain();
+    EXPECT_EQ(ours(), c.on_show) << static_cast<int>(c.role);
+    // The alert's event leads a tool to the alert itself.
+    for (const WinEvent& e : events) {
+      if (e.window != handle || e.event != EVENT_SYSTEM_ALERT) continue;
+      IAccessible* from_event = nullptr;
+      VARIANT child;
+      VariantInit(&child);
+      ASSERT_EQ(AccessibleObjectFromEvent(handle, static_cast<DWORD>(e.object),
+                                          static_cast<DWORD>(e.child), &from_event, &child),
+                S_OK);
+      EXPECT_EQ(RoleOf(from_event, child), ROLE_SYSTEM_ALERT);
+      EXPECT_EQ(NameOf(from_event, child), "dashboard");
+      from_event->Release();
+    }
+    events.clear();
+    dialog->Hide();
+    dialog->Hide();
+    Drain();
+    EXPECT_EQ(ours(), c.on_hide) << static_cast<int>(c.role);
+    dialog->SetAccessibleRoot(nullptr);
+  }
+  UnhookWinEvent(hook);
+  recorded_events = nullptr;
+}
+
 }  // namespace
 }  // namespace platform
