@@ -6,7 +6,10 @@
 // Prints what it saw; on the first thing that is not as it should be, says what on standard error
 // and ends with 1.
 //
-//   accessible_client        (the program already running, its window shown)
+//   accessible_client            (the program already running, its window shown)
+//   accessible_client missing    the same, with yellowcar.png missing: the press opens the
+//                                failure box and the client's call returns all the same;
+//                                the client ends with the box open
 #include <oleacc.h>
 
 #include <algorithm>
@@ -175,7 +178,9 @@ void PressKey(WORD key) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // With "missing", the picture is missing from the program's folder.
+  const bool picture_missing = argc > 1 && std::string(argv[1]) == "missing";
   HWND window = FindWindowW(nullptr, L"Form2");
   if (window == nullptr) Fail("no window Form2");
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) Fail("COM does not start");
@@ -292,6 +297,22 @@ int main() {
   const std::string action_name = Take(action);
   const HRESULT pressed = button.object->accDoDefaultAction(button.child);
   if (FAILED(pressed)) Fail("BitBtn1's default action failed (0x%08lx)", pressed);
+  if (picture_missing) {
+    // The press opens the failure box; the call above has returned all the same. While
+    // the box is open, the window takes no input, from a tool neither.
+    HWND box = nullptr;
+    PumpUntil(10000, [&box] {
+      box = FindWindowW(nullptr, L"dashboard");
+      return box != nullptr && IsWindowVisible(box);
+    });
+    if (box == nullptr) Fail("no failure box after the press with the picture missing");
+    const HRESULT again = button.object->accDoDefaultAction(button.child);
+    if (SUCCEEDED(again)) Fail("BitBtn1's action was taken while the failure box is open");
+    std::printf(
+        "ok: the press returned at once and opened the failure box, which holds "
+        "BitBtn1's action back while it is open\n");
+    return 0;
+  }
   const bool shown =
       PumpUntil(10000, [&] { return (vehicle.State() & STATE_SYSTEM_INVISIBLE) == 0; });
   if (!shown) Fail("the picture '%s' is not shown after the press", vehicle.Name().c_str());

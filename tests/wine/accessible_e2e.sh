@@ -3,7 +3,8 @@
 # (accessible_client.cc) finds the button and the field of Form2 by role and name, reads
 # the field's value and the places of the boxes, hears the focus move on Tab and the value
 # change when it sets 1, and presses the button by its default action; then the vehicle is
-# on the screen, and Alt+F4 ends the program with 0.
+# on the screen, and Alt+F4 ends the program with 0. Without the picture, the same press
+# opens the system's failure box without holding the client, and the program runs on.
 #   accessible_e2e.sh BUILD_DIR SOURCE_DIR
 # WINEPREFIX set and its server running, started on the X server of DISPLAY (see
 # windows_e2e.sh).
@@ -70,3 +71,24 @@ xdotool key --delay 50 alt+F4
 wait_exit 10
 [ "$EXIT_CODE" = 0 ] || fail "Alt+F4 ended the program with exit code $EXIT_CODE"
 echo "ok: a screen reader's client finds, reads and works Form2; the vehicle is shown; Alt+F4 ends with 0"
+
+# Without the picture the press opens the failure box: the client's call has returned
+# before, and the box is the system's, closed here by Enter; the program runs on.
+mkdir "$WORK/empty"
+(cd "$WORK/empty" && exec "$WINE64" "$APP") >"$WORK/app.out" 2>"$WORK/app.err" &
+APP_PID=$!
+wait_for 30 "the window Form2" has_window Form2
+read -r X0 Y0 W H < <(probe window Form2) || fail "no window Form2"
+wait_for 10 "the first frame" first_frame_shown
+"$WINE64" "$CLIENT" missing 2>"$WORK/client.err" | tr -d '\r' || {
+  cat "$WORK/client.err" >&2
+  fail "the screen reader's client failed with the picture missing"
+}
+lacks_box() { ! has_window dashboard; }
+xdotool key --delay 50 Return
+wait_for 10 "the failure box to close" lacks_box
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the failure box"
+xdotool key --delay 50 alt+F4
+wait_exit 10
+[ "$EXIT_CODE" = 0 ] || fail "Alt+F4 after the failure box ended the program with exit code $EXIT_CODE"
+echo "ok: a press by a screen reader that fails opens the system's failure box without holding the reader"
