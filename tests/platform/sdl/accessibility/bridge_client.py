@@ -101,9 +101,13 @@ def find_application(name):
     return None
 
 
-def has_event(kind, name, detail1=None):
-    return any(e[0] == kind and e[1] == name and (detail1 is None or e[2] == detail1)
-               for e in events)
+def has_event(kind, name, detail1=None, since=0):
+    return count_events(kind, name, detail1, since) > 0
+
+
+def count_events(kind, name, detail1=None, since=0):
+    return sum(1 for e in events[since:]
+               if e[0] == kind and e[1] == name and (detail1 is None or e[2] == detail1))
 
 
 def states_of(accessible):
@@ -208,6 +212,23 @@ def main():
               "the field's loss of focus is announced")
         check(pyatspi.STATE_FOCUSED not in states_of(spin) and
               pyatspi.STATE_FOCUSED in states_of(button), "the focus moved")
+        # Each move is announced once, though the toolkit tells both the move and the
+        # states that changed with it.
+        pump(lambda: False, 0.3)
+        check(count_events("object:state-changed:focused", "BitBtn1", 1) == 1,
+              "the button's focus is announced once")
+
+        # A dialog takes the focus and gives it back: both moves are heard.
+        mark = len(events)
+        probe.send("dialog")
+        check(pump(lambda: has_event("focus:", "OK", since=mark)), "the dialog's focus is heard")
+        check(pump(lambda: any(w.getRole() == pyatspi.ROLE_ALERT for w in app)),
+              "the dialog is an alert of the application")
+        mark = len(events)
+        probe.send("undialog")
+        check(pump(lambda: has_event("focus:", "BitBtn1", since=mark)),
+              "the focus back in the window is heard")
+        check(pump(lambda: app.childCount == 1), "the dialog is gone")
 
         # The value set through the value interface, as typing it would; refused out of range.
         value.currentValue = 7

@@ -13,6 +13,8 @@
 //   describe TEXT       the picture's description changes
 //   label               a label appears in the window
 //   unlabel             the label leaves it
+//   dialog              an alert opens and takes the focus
+//   undialog            the alert closes, giving the focus back to the window
 //   deactivate          the window stops being the active one
 //   remove              the window's tree goes
 //   quit
@@ -45,6 +47,7 @@ using platform::WindowId;
 namespace state = platform::accessible_state;
 
 constexpr WindowId kWindow = 7;
+constexpr WindowId kDialog = 8;
 
 platform::accessibility::Bridge* g_bridge = nullptr;
 
@@ -261,6 +264,12 @@ int main(int argc, char** argv) {
   FakeObject picture(AccessibleRole::kImage, "", {10, 60, 200, 100}, kControl);
   picture.description_ = "A road seen from behind the car";
   FakeObject label(AccessibleRole::kLabel, "Loaded", {10, 170, 100, 16}, kControl);
+  FakeObject dialog(AccessibleRole::kAlert, "probe", {0, 0, 200, 100},
+                    kControl | state::kActive | state::kModal);
+  FakeObject ok(AccessibleRole::kPushButton, "OK", {60, 60, 80, 25},
+                kControl | state::kFocusable | state::kFocused);
+  ok.actions_ = {"click"};
+  dialog.Add(&ok);
   frame.Add(&button);
   frame.Add(&spin);
   frame.Add(&picture);
@@ -308,11 +317,36 @@ int main(int argc, char** argv) {
       AccessibleEvent event;
       if (word == "focus") {
         FakeObject* target = rest == "BitBtn1" ? &button : rest == "spin" ? &spin : nullptr;
+        FakeObject* old = button.states_ & state::kFocused ? &button
+                          : spin.states_ & state::kFocused ? &spin
+                                                           : nullptr;
+        // As the toolkit does: the move, then each object's changed state.
         for (FakeObject* o : {static_cast<FakeObject*>(&button), static_cast<FakeObject*>(&spin)})
           o->states_ &= ~state::kFocused;
         if (target) target->states_ |= state::kFocused;
         event.type = AccessibleEvent::Type::kFocusChanged;
         event.object = target;
+        Raise(event);
+        for (FakeObject* changed : {old, target}) {
+          if (!changed || old == target) continue;
+          AccessibleEvent states;
+          states.type = AccessibleEvent::Type::kStatesChanged;
+          states.object = changed;
+          states.states = state::kFocused;
+          Raise(states);
+        }
+      } else if (word == "dialog") {
+        // A dialog takes the focus, then leaves and gives it back to the window.
+        g_bridge->AddWindow(kDialog, &dialog);
+        g_bridge->WindowShown(kDialog, true);
+        event.type = AccessibleEvent::Type::kFocusChanged;
+        event.object = &ok;
+        g_bridge->Notify(kDialog, event);
+      } else if (word == "undialog") {
+        g_bridge->WindowShown(kDialog, false);
+        g_bridge->RemoveWindow(kDialog);
+        event.type = AccessibleEvent::Type::kFocusChanged;
+        event.object = (button.states_ & state::kFocused) ? &button : &spin;
         Raise(event);
       } else if (word == "value") {
         spin.SetValue(std::stod(rest));

@@ -186,6 +186,7 @@ void AtkBridge::RemoveWindow(WindowId window) {
   objects.swap(entry->second.objects);
   windows_.erase(entry);
   for (auto& [object, accessible] : objects) {
+    if (accessible == focus_) focus_ = nullptr;
     if (AtkNode* node = NodeOf(accessible)) node->object = nullptr;
     atk_object_notify_state_change(accessible, ATK_STATE_DEFUNCT, TRUE);
     g_object_unref(accessible);
@@ -204,21 +205,18 @@ void AtkBridge::WindowShown(WindowId window, bool shown) {
 
 void AtkBridge::SetFocus(WindowEntry& entry, AtkObject* focused) {
   AtkObject* old = entry.focused;
-  if (old == focused) {
-    // Announced again all the same: the window may have come back to the front with the
-    // focus where it was.
-    if (focused) {
-      atk_object_notify_state_change(focused, ATK_STATE_FOCUSED, TRUE);
-      TrackFocus(focused);
-    }
-    return;
-  }
-  if (old) atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
   entry.focused = focused;
-  if (focused) {
-    atk_object_notify_state_change(focused, ATK_STATE_FOCUSED, TRUE);
-    TrackFocus(focused);
+  if (old && old != focused) {
+    atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
+    if (focus_ == old) focus_ = nullptr;
   }
+  // Once per move: the toolkit tells a move both as such and as the states it changed.
+  // A window that gets the focus back with it where it was is a move too, since the focus
+  // was in another window meanwhile.
+  if (!focused || focused == focus_) return;
+  focus_ = focused;
+  atk_object_notify_state_change(focused, ATK_STATE_FOCUSED, TRUE);
+  TrackFocus(focused);
 }
 
 void AtkBridge::AnnounceChildren(WindowId window, AtkObject* parent) {

@@ -61,6 +61,8 @@ class AtkBridge final : public Bridge {
   bool started_ = false;
   std::unordered_map<WindowId, WindowEntry> windows_;
   std::vector<WindowId> order_;
+  // The object last announced as having the focus, in whichever window.
+  AtkObject* focus_ = nullptr;
 
   // The loop's state between PrepareWait and Dispatch.
   GMainContext* context_ = nullptr;
