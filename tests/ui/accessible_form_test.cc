@@ -22,6 +22,7 @@
 #include "test_form.h"
 #include "ui/accessible_control.h"
 #include "ui/bit_btn.h"
+#include "ui/dialog.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/spin_edit.h"
@@ -443,6 +444,21 @@ TEST_F(AccessibleFormTest, ACaptionChangeIsAnnounced) {
   EXPECT_EQ(Of(*button_).Name(), "Apply");
 }
 
+TEST_F(AccessibleFormTest, AControlAddedLaterJoinsTheTreeAndIsAnnounced) {
+  NewEvents();
+  TLabel& late = window_.Add<TLabel>(Rect::FromSize(40, 30, 100, 13));
+  late.SetCaption("Later");
+  window_.Process();
+  const std::vector<AccessibleEvent> events = NewEvents();
+  const auto children = OfType(events, EventType::kChildrenChanged);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0].object, &Root());
+  ASSERT_EQ(Root().ChildCount(), 5);
+  EXPECT_EQ(Root().Child(4)->Name(), "Later");
+  // It is measured from its arrival: nothing else is said of it.
+  EXPECT_EQ(events.size(), 1u);
+}
+
 TEST_F(AccessibleFormTest, TheFailureBoxIsAnAlertHoldingItsText) {
   const std::string text =
       "Cannot open file \"/home/someone/a folder with a long name/another folder/yellowcar.png\"."
@@ -466,6 +482,18 @@ TEST_F(AccessibleFormTest, TheFailureBoxIsAnAlertHoldingItsText) {
   EXPECT_EQ(ok->Role(), AccessibleRole::kPushButton);
   EXPECT_EQ(ok->Name(), "OK");
   EXPECT_EQ(ok->ActionName(0), "click");
+}
+
+TEST_F(AccessibleFormTest, EachKindOfWindowSaysWhatItIs) {
+  TDialog dialog(window_.app());
+  dialog.SetCaption("Settings");
+  MessageBox box(window_.app(), "dashboard", "Failure.", nullptr);
+  EXPECT_EQ(window_.form().Accessible().Role(), AccessibleRole::kFrame);
+  EXPECT_EQ(dialog.Accessible().Role(), AccessibleRole::kDialog);
+  EXPECT_EQ(dialog.Accessible().Name(), "Settings");
+  EXPECT_EQ(dialog.Accessible().Description(), "");
+  EXPECT_EQ(box.Accessible().Role(), AccessibleRole::kAlert);
+  EXPECT_EQ(box.Accessible().Description(), "Failure.");
 }
 
 TEST_F(AccessibleFormTest, TheTreeIsTakenAwayBeforeTheWindowGoes) {
