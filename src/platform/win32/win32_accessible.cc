@@ -7,6 +7,7 @@
 #include <charconv>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "base/windows_text.h"
 
@@ -216,6 +217,7 @@ struct Win32Accessibility::Tree {
   // Null once the tree has been taken away.
   AccessibleObject* root = nullptr;
   DWORD thread = 0;
+  std::function<bool()> at_work;
   std::shared_ptr<std::uintptr_t> next_id;
   std::unordered_map<AccessibleObject*, std::uintptr_t> ids;
   // The IAccessible of each object that a tool holds, so that an object always has the
@@ -579,6 +581,9 @@ class AccessibleWrapper final : public IAccessible {
     if (FAILED(resolved)) return resolved;
     if (!target->Value().has_value()) return DISP_E_MEMBERNOTFOUND;
     if (!TakesInput(*target)) return E_FAIL;
+    // Set now, a value would change the application's state in the middle of its work;
+    // the user's typing waits in the queue meanwhile, and a tool can try again.
+    if (tree_->at_work && tree_->at_work()) return E_FAIL;
     const std::optional<double> number =
         ParseNumber(value != nullptr ? base::Utf8FromWide(value) : std::string());
     if (!number.has_value() || !target->SetValue(*number)) return E_INVALIDARG;
@@ -662,7 +667,8 @@ class AccessibleWrapper final : public IAccessible {
 
 }  // namespace
 
-Win32Accessibility::Win32Accessibility() : next_id_(std::make_shared<std::uintptr_t>(1)) {}
+Win32Accessibility::Win32Accessibility(std::function<bool()> at_work)
+    : at_work_(std::move(at_work)), next_id_(std::make_shared<std::uintptr_t>(1)) {}
 
 Win32Accessibility::~Win32Accessibility() { SetRoot(nullptr); }
 
@@ -686,6 +692,7 @@ void Win32Accessibility::SetRoot(AccessibleObject* root) {
   tree_->window = window_;
   tree_->root = root;
   tree_->thread = GetCurrentThreadId();
+  tree_->at_work = at_work_;
   tree_->next_id = next_id_;
 }
 

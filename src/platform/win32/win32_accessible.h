@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,7 +36,9 @@ std::uint32_t MsaaEvent(AccessibleEvent::Type type);
 // that nobody reads costs nothing more.
 class Win32Accessibility {
  public:
-  Win32Accessibility();
+  // `at_work` says whether the application is in the middle of work, when a value that a
+  // tool sets is refused: it would change the application's state under its feet.
+  explicit Win32Accessibility(std::function<bool()> at_work = nullptr);
   ~Win32Accessibility();
   Win32Accessibility(const Win32Accessibility&) = delete;
   Win32Accessibility& operator=(const Win32Accessibility&) = delete;
@@ -60,6 +63,7 @@ class Win32Accessibility {
   long ChildIdOf(AccessibleObject* object);
 
   HWND window_ = nullptr;
+  std::function<bool()> at_work_;
   std::shared_ptr<Tree> tree_;
   // Ids are never used twice in a window's life: an action posted for an object of a
   // tree that has since been replaced finds nothing.

@@ -480,7 +480,11 @@ bool Win32Platform::EndRequested(WindowId main_window) {
   // The window procedures turn what waits for us into events of the queue, where the
   // next wait takes them in order; looking at the queue then leaves every one of them.
   // A click on the close box or Alt+F4 only becomes a close request by being dispatched.
+  // The application is at work meanwhile: tools may read its windows' trees, but changes
+  // they ask for wait for its loop (see InWork).
+  in_work_ = true;
   PumpMessages();
+  in_work_ = false;
   return std::any_of(queue_.begin(), queue_.end(), [main_window](const Event& event) {
     return event.type == Event::Type::kQuit ||
            (event.type == Event::Type::kCloseRequested && event.window == main_window);

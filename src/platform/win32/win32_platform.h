@@ -69,6 +69,10 @@ class Win32Platform final : public Platform {
   // A log-off or shut-down: one kQuit however many windows are told.
   void QueueSessionEnd();
   bool Busy() const { return busy_; }
+  // Whether messages are being dispatched from within the application's work (by
+  // EndRequested) rather than from its wait for events: what a message would change
+  // then must wait, as the user's input waits in the queue.
+  bool InWork() const { return in_work_; }
   // The density of `window`'s monitor, and the system's sizes for a density, by the
   // newest means the system has.
   int WindowPixelsPerInch(HWND window) const;
@@ -102,6 +106,7 @@ class Win32Platform final : public Platform {
   std::vector<Win32Window*> windows_;
   WindowId next_window_id_ = 1;
   bool busy_ = false;
+  bool in_work_ = false;
   bool session_ended_ = false;
   bool failure_box_open_ = false;
   // Whether a quit ended the failure box that is or was last open.

@@ -82,7 +82,7 @@ HICON CreateIconFromImage(const IconImage& image) {
 }  // namespace
 
 Win32Window::Win32Window(Win32Platform& platform, const WindowOptions& options)
-    : platform_(platform) {
+    : platform_(platform), accessibility_([&platform] { return platform.InWork(); }) {
   if (options.owner.has_value()) {
     if (const Win32Window* owner = platform_.FindWindow(*options.owner)) owner_ = owner->Handle();
   }

@@ -540,6 +540,51 @@ TEST_F(Win32AccessibleTest, ValueIsSetAsTypedAndRefusalsAreErrors) {
   SysFreeString(one);
 }
 
+// A tool's call as it arrives while the application dispatches messages: a message to a
+// window of the test's own, whose procedure sets the field's value.
+constexpr UINT kSetValueMessage = WM_APP + 5;
+struct ValueCall {
+  IAccessible* spin = nullptr;
+  HRESULT result = S_FALSE;
+};
+LRESULT CALLBACK ValueCallProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != kSetValueMessage) return DefWindowProcW(window, message, wparam, lparam);
+  auto* call = reinterpret_cast<ValueCall*>(lparam);
+  BSTR one = SysAllocString(L"1");
+  call->result = call->spin->put_accValue(kSelf, one);
+  SysFreeString(one);
+  return 0;
+}
+
+TEST_F(Win32AccessibleTest, ValueWaitsWhileTheApplicationIsAtWork) {
+  Ref<IAccessible> client = Client();
+  ASSERT_NE(client.get(), nullptr);
+  Ref<IAccessible> spin = ChildOf(client.get(), 3);
+  ASSERT_NE(spin.get(), nullptr);
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = &ValueCallProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"AccessibleTestValueCall";
+  ASSERT_NE(RegisterClassW(&window_class), 0);
+  const HWND caller = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0,
+                                      HWND_MESSAGE, nullptr, window_class.hInstance, nullptr);
+  ASSERT_NE(caller, nullptr);
+  ValueCall call;
+  call.spin = spin.get();
+  // Dispatched from within the application's work: refused, nothing set.
+  PostMessageW(caller, kSetValueMessage, 0, reinterpret_cast<LPARAM>(&call));
+  EXPECT_FALSE(platform_.EndRequested(window_->Id()));
+  EXPECT_EQ(call.result, E_FAIL);
+  EXPECT_TRUE(spin_.set_values.empty());
+  // Dispatched from the wait for events: set.
+  PostMessageW(caller, kSetValueMessage, 0, reinterpret_cast<LPARAM>(&call));
+  Drain();
+  EXPECT_EQ(call.result, S_OK);
+  EXPECT_EQ(spin_.set_values, std::vector<double>{1});
+  DestroyWindow(caller);
+  UnregisterClassW(window_class.lpszClassName, window_class.hInstance);
+}
+
 TEST_F(Win32AccessibleTest, DefaultActionReturnsFirstAndArrivesAsAnEvent) {
   Ref<IAccessible> client = Client();
   ASSERT_NE(client.get(), nullptr);
