@@ -30,4 +30,6 @@ platform::AccessibleObject* AccessibleControl::Parent() const { return &form_; }
 
 void AccessibleControl::Announce() { form_.AnnounceChanges(); }
 
+bool AccessibleControl::WindowTakesInput() const { return (form_.States() & state::kEnabled) != 0; }
+
 }  // namespace ui

@@ -42,6 +42,9 @@ class AccessibleControl : public platform::AccessibleObject {
   // After a change made through this object: the window's tree announces what it changed
   // at once, as the seam asks of changes made for a tool.
   void Announce();
+  // Whether the window takes input now: not while another window is shown modally, when
+  // changes asked for by a tool are refused as the user's typing would be kept away.
+  bool WindowTakesInput() const;
 
  private:
   TControl& control_;

@@ -25,7 +25,7 @@ std::optional<platform::AccessibleValue> SpinEditAccessible::Value() const {
 }
 
 bool SpinEditAccessible::SetValue(double value) {
-  if (!std::isfinite(value) || value != std::trunc(value) ||
+  if (!WindowTakesInput() || !std::isfinite(value) || value != std::trunc(value) ||
       value < std::numeric_limits<std::int32_t>::min() ||
       value > std::numeric_limits<std::int32_t>::max()) {
     return false;
@@ -45,7 +45,7 @@ bool SpinEditAccessible::InText(int offset) const {
 }
 
 bool SpinEditAccessible::SetCaretOffset(int offset) {
-  if (!InText(offset)) return false;
+  if (!WindowTakesInput() || !InText(offset)) return false;
   const std::size_t byte = ByteOffset(field_.Text(), offset);
   field_.Select(byte, byte);
   Announce();
@@ -59,14 +59,14 @@ void SpinEditAccessible::Selection(int& start, int& end) const {
 }
 
 bool SpinEditAccessible::SetSelection(int start, int end) {
-  if (!InText(start) || !InText(end)) return false;
+  if (!WindowTakesInput() || !InText(start) || !InText(end)) return false;
   field_.Select(ByteOffset(field_.Text(), start), ByteOffset(field_.Text(), end));
   Announce();
   return true;
 }
 
 bool SpinEditAccessible::ReplaceText(int start, int end, const std::string& text) {
-  if (!InText(start) || !InText(end) || start > end) return false;
+  if (!WindowTakesInput() || !InText(start) || !InText(end) || start > end) return false;
   const bool typed =
       field_.TypeOver(ByteOffset(field_.Text(), start), ByteOffset(field_.Text(), end), text);
   Announce();

@@ -19,7 +19,8 @@ namespace ui {
 // digits over it; only whole numbers in the 32-bit range can be typed.
 //
 // The text is read and edited in characters; the caret, the selection and replacing text
-// go through the field as the user's keys would, the typing filter included.
+// go through the field as the user's keys would, the typing filter included. While another
+// window is shown modally, the field takes no change, as it takes no typing.
 class SpinEditAccessible : public AccessibleControl {
  public:
   SpinEditAccessible(TSpinEdit& field, AccessibleForm& form)

@@ -172,6 +172,7 @@ TEST_F(AccessibleMainWindowTest, AFailedLoadOpensAnAlertThatOkClosesAndTheFocusR
     std::uint32_t states = 0, form_states = 0;
     std::vector<AccessibleEvent> events;
     AccessibleObject* ok = nullptr;
+    bool field_changed = true;
   };
   std::optional<Seen> seen;
   // While the box is open, a tool reads it and presses OK through its action.
@@ -192,6 +193,9 @@ TEST_F(AccessibleMainWindowTest, AFailedLoadOpensAnAlertThatOkClosesAndTheFocusR
     s.ok = root->Child(1);
     s.ok_name = s.ok->Name();
     s.events = platform_->WindowState(s.window).accessible_events;
+    // The field behind the box takes no change meanwhile, as it takes no typing.
+    s.field_changed = Of(Form2->spin).SetValue(5) || Of(Form2->spin).ReplaceText(0, 1, "7") ||
+                      Form2->spin->Text() != "1";
     seen = s;
     platform_->PushAccessibleAction(s.window, s.ok, 0);
   });
@@ -209,6 +213,7 @@ TEST_F(AccessibleMainWindowTest, AFailedLoadOpensAnAlertThatOkClosesAndTheFocusR
             state::kModal | state::kActive | state::kShowing);
   // The window behind takes no input meanwhile, and has given up the focus.
   EXPECT_EQ(seen->form_states & (state::kEnabled | state::kActive), 0u);
+  EXPECT_FALSE(seen->field_changed);
   // The box announced its OK as focused when it opened.
   const auto box_focus = OfType(seen->events, EventType::kFocusChanged);
   ASSERT_EQ(box_focus.size(), 1u);
