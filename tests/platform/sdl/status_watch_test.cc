@@ -179,6 +179,8 @@ TEST(StatusWatchAddressTest, TakesTheSessionsBusOnlyWhereThereIsOne) {
       {nullptr, without_bus, nullptr, std::nullopt},
       {nullptr, "", nullptr, std::nullopt},
       {"", "", nullptr, std::nullopt},
+      {"autolaunch:", with_bus, nullptr, std::nullopt},
+      {"unix:path=/nowhere;autolaunch:scope=user", with_bus, nullptr, std::nullopt},
       {"unix:path=/run/user/1000/bus", with_bus, "1", std::nullopt},
       {"unix:path=/run/user/1000/bus", with_bus, "0", "unix:path=/run/user/1000/bus"},
   };

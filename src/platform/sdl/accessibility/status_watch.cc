@@ -74,6 +74,9 @@ std::optional<std::string> StatusWatch::SessionBusAddress() {
   }
   if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
       address != nullptr && *address != '\0') {
+    // An address that would launch a bus of its own (autolaunch:) is not taken: a program
+    // nobody listens to must not leave a bus behind.
+    if (std::strstr(address, "autolaunch:") != nullptr) return std::nullopt;
     return std::string(address);
   }
   const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");

@@ -41,7 +41,8 @@ class StatusWatch {
 
   // The session bus's address: DBUS_SESSION_BUS_ADDRESS, or the user's bus in
   // $XDG_RUNTIME_DIR/bus where that socket exists. Nothing otherwise: no bus is ever
-  // started for the program (D-Bus would launch one on X11 by itself). Also nothing when
+  // started for the program (D-Bus would launch one on X11 by itself, or for an address
+  // that says autolaunch:). Also nothing when
   // NO_AT_BRIDGE=1, which refuses accessibility to every program, GTK's as well.
   static std::optional<std::string> SessionBusAddress();
 
