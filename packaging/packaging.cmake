@@ -1,6 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build directory (scripts/package.sh does it all)
 # makes dashboard_<version>_<arch>.deb of what `cmake --install` puts under /usr, its
-# dependencies computed from the programs by dpkg-shlibdeps.
+# dependencies computed from the programs and the accessibility plugin by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dashboard)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -15,6 +15,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DASHBOARD_HOMEPAGE})
+# dpkg-shlibdeps reads every ELF file staged, the accessibility plugin among them, which
+# no program links (it is loaded only when assistive technology is on): its libraries (ATK,
+# at-spi2-atk, GLib) come into Depends that way.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The text is drawn in Tahoma from Wine's fonts when they are there, for the crisp glyphs
 # the window was laid out with; without them fontconfig's sans-serif face serves, and
