@@ -38,7 +38,7 @@ class Bridge {
   virtual ~Bridge() = default;
 
   // The windows and their trees: added when a window gets its tree, removed before the
-  // tree goes. `title` is the window's title; `root` its own object.
+  // tree goes; `root` is the window's own object.
   virtual void AddWindow(WindowId window, AccessibleObject* root) = 0;
   virtual void RemoveWindow(WindowId window) = 0;
   // The window was shown or hidden (its tree's showing state follows).
