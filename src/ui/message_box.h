@@ -62,12 +62,12 @@ class MessageBox : public TDialog {
   void ChangeDensity(int pixels_per_inch,
                      const std::optional<platform::ScreenRect>& suggested_bounds) override;
   void HandleEvent(const platform::Event& event) override;
-  // To assistive technology the box is an alert, which says its whole text; its label
-  // holds the text too, and OK is a button whose action closes the box.
+  // To assistive technology the box is an alert whose label holds its whole text, and OK
+  // is a button whose action closes the box. The alert has no description of its own:
+  // screen readers say an alert's labels when it opens, and would say the text twice.
   platform::AccessibleRole AccessibleRole() const override {
     return platform::AccessibleRole::kAlert;
   }
-  std::string AccessibleDescription() const override { return text_; }
 
  protected:
   bool DialogKey(const KeyEvent& key) override;

@@ -206,8 +206,9 @@ TEST_F(AccessibleMainWindowTest, AFailedLoadOpensAnAlertThatOkClosesAndTheFocusR
   ASSERT_TRUE(seen.has_value()) << "the box opened";
   EXPECT_EQ(seen->role, AccessibleRole::kAlert);
   EXPECT_EQ(seen->name, "dashboard");
-  EXPECT_NE(seen->description.find("yellowcar.png"), std::string::npos) << seen->description;
-  EXPECT_EQ(seen->label, seen->description);
+  // The text is the label's alone: a description would have it said twice.
+  EXPECT_NE(seen->label.find("yellowcar.png"), std::string::npos) << seen->label;
+  EXPECT_EQ(seen->description, "");
   EXPECT_EQ(seen->ok_name, "OK");
   EXPECT_EQ(seen->states & (state::kModal | state::kActive | state::kShowing),
             state::kModal | state::kActive | state::kShowing);

@@ -469,7 +469,9 @@ TEST_F(AccessibleFormTest, TheFailureBoxIsAnAlertHoldingItsText) {
   EXPECT_EQ(window_.headless().WindowState(box.Window()->Id()).accessible_root, &root);
   EXPECT_EQ(root.Role(), AccessibleRole::kAlert);
   EXPECT_EQ(root.Name(), "dashboard");
-  EXPECT_EQ(root.Description(), text);
+  // Screen readers say an alert's labels when it opens; a description too would say the
+  // text twice.
+  EXPECT_EQ(root.Description(), "");
   EXPECT_EQ(root.States() & state::kResizable, 0u);
   ASSERT_EQ(root.ChildCount(), 2);
   AccessibleObject* label = root.Child(0);
@@ -493,7 +495,7 @@ TEST_F(AccessibleFormTest, EachKindOfWindowSaysWhatItIs) {
   EXPECT_EQ(dialog.Accessible().Name(), "Settings");
   EXPECT_EQ(dialog.Accessible().Description(), "");
   EXPECT_EQ(box.Accessible().Role(), AccessibleRole::kAlert);
-  EXPECT_EQ(box.Accessible().Description(), "Failure.");
+  EXPECT_EQ(box.Accessible().Child(0)->Name(), "Failure.");
 }
 
 TEST_F(AccessibleFormTest, TheTreeIsTakenAwayBeforeTheWindowGoes) {
