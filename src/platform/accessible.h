@@ -59,7 +59,9 @@ struct AccessibleRect {
 // interfaces do; text is UTF-8.
 //
 // Every call comes from the application's own thread, from within a wait for events
-// (Platform::WaitEvent), so the toolkit's state is never seen half-changed.
+// (Platform::WaitEvent) or, on systems that serve tools while long work looks for an end
+// request (Platform::EndRequested), from within that look; a change is refused there, as
+// typing waits for the work to end. So the toolkit's state is never seen half-changed.
 class AccessibleObject {
  public:
   virtual ~AccessibleObject() = default;
