@@ -27,6 +27,12 @@ class TBitBtn : public TControl {
   // Reports one press, as the user's input does.
   void Click();
 
+  // Whether the button is the one that Enter presses in its window wherever the focus is,
+  // as a dialog's OK; it changes nothing of the button's own behaviour, and assistive
+  // technology says it.
+  bool IsDefault() const { return default_; }
+  void SetDefault(bool is_default) { default_ = is_default; }
+
   // Whether the face shows the button held down (by the mouse over it, or by Space).
   bool Down() const { return press_.Down(); }
   // Whether the pointer is over the button, as the window decides it.
@@ -48,6 +54,7 @@ class TBitBtn : public TControl {
   std::string caption_;
   TNotifyEvent on_click_;
   PressTracker press_;
+  bool default_ = false;
 };
 
 }  // namespace ui

@@ -14,6 +14,10 @@ std::string BitBtnAccessible::ActionDescription(int index) const {
   return index == 0 ? "Presses the button" : std::string();
 }
 
+std::uint32_t BitBtnAccessible::OwnStates() const {
+  return button_.IsDefault() ? platform::accessible_state::kDefault : 0;
+}
+
 void BitBtnAccessible::DoAction(int index) {
   if (index == 0) button_.Click();
 }

@@ -23,6 +23,9 @@ class BitBtnAccessible : public AccessibleControl {
   // on to the caller, as a click's does to the window's guard).
   void DoAction(int index) override;
 
+ protected:
+  std::uint32_t OwnStates() const override;
+
  private:
   TBitBtn& button_;
 };

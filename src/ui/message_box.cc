@@ -44,6 +44,7 @@ MessageBox::MessageBox(TApplication& application, std::string title, std::string
   label_->SetAccessibleName(text_);
   auto ok = std::make_unique<TBitBtn>();
   ok->SetCaption("OK");
+  ok->SetDefault(true);
   ok->SetOnClick([this](TObject*) { Close(); });
   ok_ = static_cast<TBitBtn*>(AddControl(std::move(ok)));
 

@@ -484,6 +484,10 @@ TEST_F(AccessibleFormTest, TheFailureBoxIsAnAlertHoldingItsText) {
   EXPECT_EQ(ok->Role(), AccessibleRole::kPushButton);
   EXPECT_EQ(ok->Name(), "OK");
   EXPECT_EQ(ok->ActionName(0), "click");
+  // Enter answers the box as OK does: OK is its default button.
+  EXPECT_NE(ok->States() & state::kDefault, 0u);
+  // A button is the default only where its window says so.
+  EXPECT_EQ(Of(*button_).States() & state::kDefault, 0u);
 }
 
 TEST_F(AccessibleFormTest, EachKindOfWindowSaysWhatItIs) {
