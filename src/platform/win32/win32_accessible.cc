@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -100,6 +101,8 @@ bool ThreadServesCom() {
 
 BSTR MakeString(const std::string& utf8) {
   const std::wstring wide = base::WideFromUtf8(utf8);
+  // A string's length is 32 bits; a longer text is answered as memory that ran out.
+  if (wide.size() > 0x7FFFFFFF) return nullptr;
   return Com().sys_alloc_string_len(wide.data(), static_cast<UINT>(wide.size()));
 }
 
@@ -275,6 +278,39 @@ namespace {
 
 using Tree = Win32Accessibility::Tree;
 
+// What an out-parameter holds when a call fails: nothing that a tool would free or
+// release.
+void Clear(BSTR* out) {
+  if (out != nullptr) *out = nullptr;
+}
+void Clear(IDispatch** out) {
+  if (out != nullptr) *out = nullptr;
+}
+void Clear(VARIANT* out) {
+  if (out != nullptr) out->vt = VT_EMPTY;
+}
+void Clear(long* out) {
+  if (out != nullptr) *out = 0;
+}
+
+// Runs the body of a call that comes from another program through COM. An exception must
+// not leave it: it would unwind through the system's frames and the tool's call, which
+// know nothing of C++. The toolkit's answers may throw (out of memory, a font that fails
+// while text is measured), so any exception becomes the call's error, E_OUTOFMEMORY when
+// memory ran out and E_FAIL for anything else, and `outs` are cleared again.
+template <typename Body, typename... Outs>
+HRESULT Guarded(const Body& body, Outs*... outs) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    (Clear(outs), ...);
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    (Clear(outs), ...);
+    return E_FAIL;
+  }
+}
+
 // The IAccessible of one object of a window's tree. Calls name the object itself
 // (CHILDID_SELF), one of its children by place (1 for the first) or any of its descendants
 // by the negative of its id; each is answered for the object it names.
@@ -288,7 +324,13 @@ class AccessibleWrapper final : public IAccessible {
       return known->second;
     }
     auto* wrapper = new AccessibleWrapper(tree, object);
-    tree->wrappers.emplace(object, wrapper);
+    try {
+      tree->wrappers.emplace(object, wrapper);
+    } catch (...) {
+      // Not left behind when it can't be listed.
+      wrapper->Release();
+      throw;
+    }
     return wrapper;
   }
 
@@ -330,41 +372,54 @@ class AccessibleWrapper final : public IAccessible {
     return E_NOTIMPL;
   }
 
-  // IAccessible
+  // IAccessible. Each call runs through Guarded: a tool's call must come back with an
+  // answer even when the toolkit fails to give one.
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
-    if (parent == nullptr) return E_POINTER;
-    *parent = nullptr;
-    AccessibleObject* self = Live();
-    if (self == nullptr) return CO_E_OBJNOTCONNECTED;
-    if (self != tree_->root) {
-      AccessibleObject* up = self->Parent();
-      if (up == nullptr || !tree_->Contains(up)) return S_FALSE;
-      *parent = For(tree_, up);
-      return S_OK;
-    }
-    // The client object's parent is the window itself, as the system presents it.
-    return Com().create_std_accessible_object(tree_->window, OBJID_WINDOW, kIidDispatch,
-                                              reinterpret_cast<void**>(parent));
+    return Guarded(
+        [&]() -> HRESULT {
+          if (parent == nullptr) return E_POINTER;
+          *parent = nullptr;
+          AccessibleObject* self = Live();
+          if (self == nullptr) return CO_E_OBJNOTCONNECTED;
+          if (self != tree_->root) {
+            AccessibleObject* up = self->Parent();
+            if (up == nullptr || !tree_->Contains(up)) return S_FALSE;
+            *parent = For(tree_, up);
+            return S_OK;
+          }
+          // The client object's parent is the window itself, as the system presents it.
+          return Com().create_std_accessible_object(tree_->window, OBJID_WINDOW, kIidDispatch,
+                                                    reinterpret_cast<void**>(parent));
+        },
+        parent);
   }
 
   HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    AccessibleObject* self = Live();
-    if (self == nullptr) return CO_E_OBJNOTCONNECTED;
-    *count = self->ChildCount();
-    return S_OK;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (count == nullptr) return E_POINTER;
+          *count = 0;
+          AccessibleObject* self = Live();
+          if (self == nullptr) return CO_E_OBJNOTCONNECTED;
+          *count = self->ChildCount();
+          return S_OK;
+        },
+        count);
   }
 
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    if (FAILED(resolved)) return resolved;
-    if (target == object_) return E_INVALIDARG;
-    *out = For(tree_, target);
-    return S_OK;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (out == nullptr) return E_POINTER;
+          *out = nullptr;
+          AccessibleObject* target = nullptr;
+          const HRESULT resolved = Resolve(child, target);
+          if (FAILED(resolved)) return resolved;
+          if (target == object_) return E_INVALIDARG;
+          *out = For(tree_, target);
+          return S_OK;
+        },
+        out);
   }
 
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
@@ -372,13 +427,17 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    if (value == nullptr) return E_POINTER;
-    *value = nullptr;
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    if (FAILED(resolved)) return resolved;
-    const std::optional<std::string> text = ValueText(*target);
-    return text.has_value() ? Answer(*text, value) : DISP_E_MEMBERNOTFOUND;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (value == nullptr) return E_POINTER;
+          *value = nullptr;
+          AccessibleObject* target = nullptr;
+          const HRESULT resolved = Resolve(child, target);
+          if (FAILED(resolved)) return resolved;
+          const std::optional<std::string> text = ValueText(*target);
+          return text.has_value() ? Answer(*text, value) : DISP_E_MEMBERNOTFOUND;
+        },
+        value);
   }
 
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
@@ -386,32 +445,43 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    if (role == nullptr) return E_POINTER;
-    role->vt = VT_EMPTY;
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    if (FAILED(resolved)) return resolved;
-    role->vt = VT_I4;
-    role->lVal = static_cast<LONG>(MsaaRole(target->Role()));
-    return S_OK;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (role == nullptr) return E_POINTER;
+          role->vt = VT_EMPTY;
+          AccessibleObject* target = nullptr;
+          const HRESULT resolved = Resolve(child, target);
+          if (FAILED(resolved)) return resolved;
+          role->lVal = static_cast<LONG>(MsaaRole(target->Role()));
+          role->vt = VT_I4;
+          return S_OK;
+        },
+        role);
   }
 
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    if (state == nullptr) return E_POINTER;
-    state->vt = VT_EMPTY;
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    if (FAILED(resolved)) return resolved;
-    state->vt = VT_I4;
-    state->lVal = static_cast<LONG>(MsaaState(target->Role(), target->States()));
-    return S_OK;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (state == nullptr) return E_POINTER;
+          state->vt = VT_EMPTY;
+          AccessibleObject* target = nullptr;
+          const HRESULT resolved = Resolve(child, target);
+          if (FAILED(resolved)) return resolved;
+          state->lVal = static_cast<LONG>(MsaaState(target->Role(), target->States()));
+          state->vt = VT_I4;
+          return S_OK;
+        },
+        state);
   }
 
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
     return Nothing(child, help);
   }
   HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
-    if (topic == nullptr) return E_POINTER;
+    if (topic == nullptr) {
+      if (file != nullptr) *file = nullptr;
+      return E_POINTER;
+    }
     *topic = 0;
     return Nothing(child, file);
   }
@@ -420,174 +490,198 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
-    if (focus == nullptr) return E_POINTER;
-    focus->vt = VT_EMPTY;
-    AccessibleObject* self = Live();
-    if (self == nullptr) return CO_E_OBJNOTCONNECTED;
-    int budget = kMostObjects;
-    AccessibleObject* focused = Tree::Search(
-        self,
-        [self](const AccessibleObject* object) {
-          return object != self && (object->States() & accessible_state::kFocused) != 0;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (focus == nullptr) return E_POINTER;
+          focus->vt = VT_EMPTY;
+          AccessibleObject* self = Live();
+          if (self == nullptr) return CO_E_OBJNOTCONNECTED;
+          int budget = kMostObjects;
+          AccessibleObject* focused = Tree::Search(
+              self,
+              [self](const AccessibleObject* object) {
+                return object != self && (object->States() & accessible_state::kFocused) != 0;
+              },
+              budget);
+          if (focused != nullptr) return AnswerObject(focused, focus);
+          // The window has the keyboard but none of its controls does.
+          if ((self->States() & accessible_state::kFocused) != 0 ||
+              (self == tree_->root && GetFocus() == tree_->window)) {
+            focus->lVal = CHILDID_SELF;
+            focus->vt = VT_I4;
+            return S_OK;
+          }
+          return S_FALSE;
         },
-        budget);
-    if (focused != nullptr) {
-      focus->vt = VT_DISPATCH;
-      focus->pdispVal = For(tree_, focused);
-      return S_OK;
-    }
-    // The window has the keyboard but none of its controls does.
-    if ((self->States() & accessible_state::kFocused) != 0 ||
-        (self == tree_->root && GetFocus() == tree_->window)) {
-      focus->vt = VT_I4;
-      focus->lVal = CHILDID_SELF;
-      return S_OK;
-    }
-    return S_FALSE;
+        focus);
   }
 
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
-    if (selection == nullptr) return E_POINTER;
-    selection->vt = VT_EMPTY;
-    return Live() == nullptr ? CO_E_OBJNOTCONNECTED : DISP_E_MEMBERNOTFOUND;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (selection == nullptr) return E_POINTER;
+          selection->vt = VT_EMPTY;
+          return Live() == nullptr ? CO_E_OBJNOTCONNECTED : DISP_E_MEMBERNOTFOUND;
+        },
+        selection);
   }
 
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
-    if (action == nullptr) return E_POINTER;
-    *action = nullptr;
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    if (FAILED(resolved)) return resolved;
-    if (target->ActionCount() <= 0) return DISP_E_MEMBERNOTFOUND;
-    return Answer(target->ActionName(0), action);
+    return Guarded(
+        [&]() -> HRESULT {
+          if (action == nullptr) return E_POINTER;
+          *action = nullptr;
+          AccessibleObject* target = nullptr;
+          const HRESULT resolved = Resolve(child, target);
+          if (FAILED(resolved)) return resolved;
+          if (target->ActionCount() <= 0) return DISP_E_MEMBERNOTFOUND;
+          return Answer(target->ActionName(0), action);
+        },
+        action);
   }
 
   HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT child) override {
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    return FAILED(resolved) ? resolved : DISP_E_MEMBERNOTFOUND;
+    return Guarded([&]() -> HRESULT {
+      AccessibleObject* target = nullptr;
+      const HRESULT resolved = Resolve(child, target);
+      return FAILED(resolved) ? resolved : DISP_E_MEMBERNOTFOUND;
+    });
   }
 
   HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* width, long* height,
                                         VARIANT child) override {
-    if (x == nullptr || y == nullptr || width == nullptr || height == nullptr) return E_POINTER;
-    *x = *y = *width = *height = 0;
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    if (FAILED(resolved)) return resolved;
-    const AccessibleRect bounds = target->Bounds();
-    POINT origin{bounds.x, bounds.y};
-    if (!ClientToScreen(tree_->window, &origin)) return E_FAIL;
-    *x = origin.x;
-    *y = origin.y;
-    *width = bounds.width;
-    *height = bounds.height;
-    return S_OK;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (x == nullptr || y == nullptr || width == nullptr || height == nullptr) {
+            return E_POINTER;
+          }
+          *x = *y = *width = *height = 0;
+          AccessibleObject* target = nullptr;
+          const HRESULT resolved = Resolve(child, target);
+          if (FAILED(resolved)) return resolved;
+          const AccessibleRect bounds = target->Bounds();
+          POINT origin{bounds.x, bounds.y};
+          if (!ClientToScreen(tree_->window, &origin)) return E_FAIL;
+          *x = origin.x;
+          *y = origin.y;
+          *width = bounds.width;
+          *height = bounds.height;
+          return S_OK;
+        },
+        x, y, width, height);
   }
 
   HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
-    if (end == nullptr) return E_POINTER;
-    end->vt = VT_EMPTY;
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(start, target);
-    if (FAILED(resolved)) return resolved;
-    AccessibleObject* found = nullptr;
-    switch (direction) {
-      case NAVDIR_FIRSTCHILD:
-      case NAVDIR_LASTCHILD: {
-        const int count = target->ChildCount();
-        if (count > 0) found = target->Child(direction == NAVDIR_FIRSTCHILD ? 0 : count - 1);
-        break;
-      }
-      case NAVDIR_NEXT:
-      case NAVDIR_PREVIOUS: {
-        // The client object's siblings are the system's, which it navigates itself.
-        if (target == tree_->root) break;
-        AccessibleObject* parent = target->Parent();
-        if (parent == nullptr) break;
-        const int count = parent->ChildCount();
-        for (int i = 0; i < count; ++i) {
-          if (parent->Child(i) != target) continue;
-          const int next = direction == NAVDIR_NEXT ? i + 1 : i - 1;
-          if (next >= 0 && next < count) found = parent->Child(next);
-          break;
-        }
-        break;
-      }
-      default:
-        // Moving up, down, left or right by the objects' places on the screen is left to
-        // the tools, which have the locations.
-        return DISP_E_MEMBERNOTFOUND;
-    }
-    if (found == nullptr) return S_FALSE;
-    end->vt = VT_DISPATCH;
-    end->pdispVal = For(tree_, found);
-    return S_OK;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (end == nullptr) return E_POINTER;
+          end->vt = VT_EMPTY;
+          AccessibleObject* target = nullptr;
+          const HRESULT resolved = Resolve(start, target);
+          if (FAILED(resolved)) return resolved;
+          AccessibleObject* found = nullptr;
+          switch (direction) {
+            case NAVDIR_FIRSTCHILD:
+            case NAVDIR_LASTCHILD: {
+              const int count = target->ChildCount();
+              if (count > 0) found = target->Child(direction == NAVDIR_FIRSTCHILD ? 0 : count - 1);
+              break;
+            }
+            case NAVDIR_NEXT:
+            case NAVDIR_PREVIOUS: {
+              // The client object's siblings are the system's, which it navigates itself.
+              if (target == tree_->root) break;
+              AccessibleObject* parent = target->Parent();
+              if (parent == nullptr) break;
+              const int count = parent->ChildCount();
+              for (int i = 0; i < count; ++i) {
+                if (parent->Child(i) != target) continue;
+                const int next = direction == NAVDIR_NEXT ? i + 1 : i - 1;
+                if (next >= 0 && next < count) found = parent->Child(next);
+                break;
+              }
+              break;
+            }
+            default:
+              // Moving up, down, left or right by the objects' places on the screen is left
+              // to the tools, which have the locations.
+              return DISP_E_MEMBERNOTFOUND;
+          }
+          if (found == nullptr) return S_FALSE;
+          return AnswerObject(found, end);
+        },
+        end);
   }
 
   HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override {
-    if (hit == nullptr) return E_POINTER;
-    hit->vt = VT_EMPTY;
-    AccessibleObject* self = Live();
-    if (self == nullptr) return CO_E_OBJNOTCONNECTED;
-    POINT point{x, y};
-    if (!ScreenToClient(tree_->window, &point)) return E_FAIL;
-    const auto inside = [&point](const AccessibleObject& object) {
-      const AccessibleRect bounds = object.Bounds();
-      return point.x >= bounds.x && point.y >= bounds.y && point.x < bounds.x + bounds.width &&
-             point.y < bounds.y + bounds.height;
-    };
-    if (!inside(*self)) return S_FALSE;
-    // The topmost child there: children later in the list are drawn over earlier ones.
-    for (int i = self->ChildCount() - 1; i >= 0; --i) {
-      AccessibleObject* child = self->Child(i);
-      if (child == nullptr || (child->States() & accessible_state::kVisible) == 0) continue;
-      if (inside(*child)) {
-        hit->vt = VT_DISPATCH;
-        hit->pdispVal = For(tree_, child);
-        return S_OK;
-      }
-    }
-    hit->vt = VT_I4;
-    hit->lVal = CHILDID_SELF;
-    return S_OK;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (hit == nullptr) return E_POINTER;
+          hit->vt = VT_EMPTY;
+          AccessibleObject* self = Live();
+          if (self == nullptr) return CO_E_OBJNOTCONNECTED;
+          POINT point{x, y};
+          if (!ScreenToClient(tree_->window, &point)) return E_FAIL;
+          const auto inside = [&point](const AccessibleObject& object) {
+            const AccessibleRect bounds = object.Bounds();
+            return point.x >= bounds.x && point.y >= bounds.y &&
+                   point.x < bounds.x + bounds.width && point.y < bounds.y + bounds.height;
+          };
+          if (!inside(*self)) return S_FALSE;
+          // The topmost child there: children later in the list are drawn over earlier ones.
+          for (int i = self->ChildCount() - 1; i >= 0; --i) {
+            AccessibleObject* child = self->Child(i);
+            if (child == nullptr || (child->States() & accessible_state::kVisible) == 0) continue;
+            if (inside(*child)) return AnswerObject(child, hit);
+          }
+          hit->lVal = CHILDID_SELF;
+          hit->vt = VT_I4;
+          return S_OK;
+        },
+        hit);
   }
 
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    if (FAILED(resolved)) return resolved;
-    if (target->ActionCount() <= 0) return DISP_E_MEMBERNOTFOUND;
-    if (!TakesInput(*target)) return E_FAIL;
-    // The tool's call returns first: the action may open a dialog that waits for the
-    // user, and the tool must not wait with it. The window turns the message into an
-    // event for the application's loop.
-    if (!PostMessageW(tree_->window, kAccessibleActionMessage,
-                      static_cast<WPARAM>(tree_->IdOf(target)), 0)) {
-      return E_FAIL;
-    }
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+      AccessibleObject* target = nullptr;
+      const HRESULT resolved = Resolve(child, target);
+      if (FAILED(resolved)) return resolved;
+      if (target->ActionCount() <= 0) return DISP_E_MEMBERNOTFOUND;
+      if (!TakesInput(*target)) return E_FAIL;
+      // The tool's call returns first: the action may open a dialog that waits for the
+      // user, and the tool must not wait with it. The window turns the message into an
+      // event for the application's loop.
+      if (!PostMessageW(tree_->window, kAccessibleActionMessage,
+                        static_cast<WPARAM>(tree_->IdOf(target)), 0)) {
+        return E_FAIL;
+      }
+      return S_OK;
+    });
   }
 
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR) override {
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    return FAILED(resolved) ? resolved : DISP_E_MEMBERNOTFOUND;
+    return Guarded([&]() -> HRESULT {
+      AccessibleObject* target = nullptr;
+      const HRESULT resolved = Resolve(child, target);
+      return FAILED(resolved) ? resolved : DISP_E_MEMBERNOTFOUND;
+    });
   }
 
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    if (FAILED(resolved)) return resolved;
-    if (!target->Value().has_value()) return DISP_E_MEMBERNOTFOUND;
-    if (!TakesInput(*target)) return E_FAIL;
-    // Set now, a value would change the application's state in the middle of its work;
-    // the user's typing waits in the queue meanwhile, and a tool can try again.
-    if (tree_->at_work && tree_->at_work()) return E_FAIL;
-    const std::optional<double> number =
-        ParseNumber(value != nullptr ? base::Utf8FromWide(value) : std::string());
-    if (!number.has_value() || !target->SetValue(*number)) return E_INVALIDARG;
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+      AccessibleObject* target = nullptr;
+      const HRESULT resolved = Resolve(child, target);
+      if (FAILED(resolved)) return resolved;
+      if (!target->Value().has_value()) return DISP_E_MEMBERNOTFOUND;
+      if (!TakesInput(*target)) return E_FAIL;
+      // Set now, a value would change the application's state in the middle of its work;
+      // the user's typing waits in the queue meanwhile, and a tool can try again.
+      if (tree_->at_work && tree_->at_work()) return E_FAIL;
+      const std::optional<double> number =
+          ParseNumber(value != nullptr ? base::Utf8FromWide(value) : std::string());
+      if (!number.has_value() || !target->SetValue(*number)) return E_INVALIDARG;
+      return S_OK;
+    });
   }
 
  private:
@@ -638,26 +732,41 @@ class AccessibleWrapper final : public IAccessible {
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
   }
 
+  // An object that a call names by its own IAccessible, with a reference for the tool.
+  HRESULT AnswerObject(AccessibleObject* object, VARIANT* out) const {
+    out->pdispVal = For(tree_, object);
+    out->vt = VT_DISPATCH;
+    return S_OK;
+  }
+
   // A text of the object that a call names; S_FALSE and no text where it has none.
   template <typename Read>
   HRESULT Text(const VARIANT& child, BSTR* out, const Read& read) const {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    if (FAILED(resolved)) return resolved;
-    const std::string text = read(*target);
-    if (text.empty()) return S_FALSE;
-    return Answer(text, out);
+    return Guarded(
+        [&]() -> HRESULT {
+          if (out == nullptr) return E_POINTER;
+          *out = nullptr;
+          AccessibleObject* target = nullptr;
+          const HRESULT resolved = Resolve(child, target);
+          if (FAILED(resolved)) return resolved;
+          const std::string text = read(*target);
+          if (text.empty()) return S_FALSE;
+          return Answer(text, out);
+        },
+        out);
   }
 
   // A text that no object has.
   HRESULT Nothing(const VARIANT& child, BSTR* out) const {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    AccessibleObject* target = nullptr;
-    const HRESULT resolved = Resolve(child, target);
-    return FAILED(resolved) ? resolved : S_FALSE;
+    return Guarded(
+        [&]() -> HRESULT {
+          if (out == nullptr) return E_POINTER;
+          *out = nullptr;
+          AccessibleObject* target = nullptr;
+          const HRESULT resolved = Resolve(child, target);
+          return FAILED(resolved) ? resolved : S_FALSE;
+        },
+        out);
   }
 
   std::atomic<ULONG> references_{1};
@@ -696,16 +805,20 @@ void Win32Accessibility::SetRoot(AccessibleObject* root) {
   tree_->next_id = next_id_;
 }
 
-std::optional<LRESULT> Win32Accessibility::AnswerGetObject(WPARAM wparam, LPARAM lparam) {
+std::optional<LRESULT> Win32Accessibility::AnswerGetObject(WPARAM wparam, LPARAM lparam) noexcept {
   // The object id comes as a 32-bit number, sign-extended or not.
   if (static_cast<LONG>(static_cast<DWORD>(lparam)) != OBJID_CLIENT) return std::nullopt;
-  if (tree_ == nullptr || tree_->root == nullptr || !ThreadServesCom()) return std::nullopt;
-  AccessibleWrapper* root = AccessibleWrapper::For(tree_, tree_->root);
-  const LRESULT result =
-      Com().lresult_from_object(kIidAccessible, wparam, static_cast<IAccessible*>(root));
-  root->Release();
+  if (tree_ == nullptr || tree_->root == nullptr) return std::nullopt;
+  LRESULT result = 0;
+  const HRESULT answered = Guarded([&]() -> HRESULT {
+    if (!ThreadServesCom()) return E_FAIL;
+    AccessibleWrapper* root = AccessibleWrapper::For(tree_, tree_->root);
+    result = Com().lresult_from_object(kIidAccessible, wparam, static_cast<IAccessible*>(root));
+    root->Release();
+    return result < 0 ? static_cast<HRESULT>(result) : S_OK;
+  });
   // A failure leaves the question to the system, which answers with a bare client object.
-  if (result < 0) return std::nullopt;
+  if (FAILED(answered)) return std::nullopt;
   return result;
 }
 

@@ -48,8 +48,9 @@ class Win32Accessibility {
   void SetWindow(HWND window);
   void SetRoot(AccessibleObject* root);
   // The answer to WM_GETOBJECT, or nothing for the default handling (every object id but
-  // the client's, and every request while no tree is set).
-  std::optional<LRESULT> AnswerGetObject(WPARAM wparam, LPARAM lparam);
+  // the client's, every request while no tree is set, and a tree that fails to answer).
+  // Like every call of a tool into the tree, it throws nothing.
+  std::optional<LRESULT> AnswerGetObject(WPARAM wparam, LPARAM lparam) noexcept;
   void Notify(const AccessibleEvent& event);
   // The window has been shown or hidden: a dialog's opening and closing, and an alert's
   // opening, are news of their own for screen readers, which then read them whole.

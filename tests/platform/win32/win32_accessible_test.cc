@@ -4,8 +4,14 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <new>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/windows_text.h"
@@ -41,9 +47,9 @@ class FakeObject : public AccessibleObject {
   }
 
   AccessibleRole Role() const override { return Touch(), role_; }
-  std::string Name() const override { return Touch(), name_; }
-  std::string Description() const override { return Touch(), description; }
-  std::uint32_t States() const override { return Touch(), states; }
+  std::string Name() const override { return Touch("Name"), name_; }
+  std::string Description() const override { return Touch("Description"), description; }
+  std::uint32_t States() const override { return Touch("States"), states; }
   AccessibleRect Bounds() const override { return Touch(), bounds_; }
   AccessibleObject* Parent() const override { return Touch(), parent_; }
   int ChildCount() const override { return Touch(), static_cast<int>(children_.size()); }
@@ -53,16 +59,18 @@ class FakeObject : public AccessibleObject {
   }
   std::optional<AccessibleValue> Value() const override { return Touch(), value; }
   bool SetValue(double number) override {
-    Touch();
+    Touch("SetValue");
     set_values.push_back(number);
     if (!accepts_values) return false;
     value->current = number;
     text = std::to_string(static_cast<int>(number));
     return true;
   }
-  std::optional<std::string> Text() const override { return Touch(), text; }
+  std::optional<std::string> Text() const override { return Touch("Text"), text; }
   int ActionCount() const override { return Touch(), static_cast<int>(actions.size()); }
-  std::string ActionName(int index) const override { return Touch(), actions.at(index); }
+  std::string ActionName(int index) const override {
+    return Touch("ActionName"), actions.at(index);
+  }
   void DoAction(int) override { ADD_FAILURE() << "the platform ran an action itself"; }
 
   std::string description;
@@ -72,10 +80,14 @@ class FakeObject : public AccessibleObject {
   std::vector<std::string> actions;
   bool accepts_values = true;
   std::vector<double> set_values;
+  // Thrown by the accessors named in `failing`, as the toolkit's may throw.
+  std::exception_ptr failure;
+  std::set<std::string> failing;
 
  private:
-  void Touch() const {
+  void Touch(const char* accessor = "") const {
     if (tree_released) ADD_FAILURE() << "an object of a tree taken away was used: " << name_;
+    if (failure != nullptr && failing.count(accessor) != 0) std::rethrow_exception(failure);
   }
 
   AccessibleRole role_;
@@ -538,6 +550,82 @@ TEST_F(Win32AccessibleTest, ValueIsSetAsTypedAndRefusalsAreErrors) {
   EXPECT_EQ(Take(value), "1");
   EXPECT_EQ(client->put_accValue(Child(2), one), DISP_E_MEMBERNOTFOUND) << "a button";
   SysFreeString(one);
+}
+
+// The toolkit's answers may throw: out of memory, or a font that fails while a text is
+// measured. The tool's call comes back with an error instead of an exception unwinding
+// through the system's frames and the tool's, and out-parameters hold nothing to free.
+TEST_F(Win32AccessibleTest, FailuresOfTheToolkitAreAnsweredAsErrorsOfTheCall) {
+  Ref<IAccessible> client = Client();
+  ASSERT_NE(client.get(), nullptr);
+  // Filled with something that is not nothing before each call, so that a call that
+  // leaves an out-parameter alone is seen.
+  const BSTR untouched = reinterpret_cast<BSTR>(static_cast<std::uintptr_t>(0x10));
+  const auto text_call = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*method)(VARIANT, BSTR*),
+                             long id) {
+    return [&client, method, id, untouched]() {
+      BSTR text = untouched;
+      const HRESULT result = (client.get()->*method)(Child(id), &text);
+      return std::make_pair(result, text == nullptr);
+    };
+  };
+  const auto variant_call = [](const std::function<HRESULT(VARIANT*)>& call) {
+    return [call]() {
+      VARIANT answer;
+      answer.vt = VT_DISPATCH;
+      answer.pdispVal = nullptr;
+      const HRESULT result = call(&answer);
+      return std::make_pair(result, answer.vt == VT_EMPTY);
+    };
+  };
+  const POINT on_spin = OnScreen(250, 210);
+  const struct {
+    const char* name;
+    const char* fails;  // the accessor of the toolkit that throws
+    std::function<std::pair<HRESULT, bool>()> call;
+  } calls[] = {
+      {"get_accName", "Name", text_call(&IAccessible::get_accName, 3)},
+      {"get_accDescription", "Description", text_call(&IAccessible::get_accDescription, 3)},
+      {"get_accValue", "Text", text_call(&IAccessible::get_accValue, 3)},
+      {"get_accDefaultAction", "ActionName", text_call(&IAccessible::get_accDefaultAction, 2)},
+      {"get_accState", "States",
+       variant_call([&](VARIANT* out) { return client->get_accState(Child(3), out); })},
+      {"get_accFocus", "States",
+       variant_call([&](VARIANT* out) { return client->get_accFocus(out); })},
+      {"accHitTest", "States",
+       variant_call([&](VARIANT* out) { return client->accHitTest(on_spin.x, on_spin.y, out); })},
+      {"put_accValue", "SetValue",
+       [&]() {
+         BSTR one = SysAllocString(L"1");
+         const HRESULT result = client->put_accValue(Child(3), one);
+         SysFreeString(one);
+         return std::make_pair(result, true);
+       }},
+  };
+  const struct {
+    const char* name;
+    std::exception_ptr failure;
+    HRESULT result;
+  } failures[] = {
+      {"out of memory", std::make_exception_ptr(std::bad_alloc()), E_OUTOFMEMORY},
+      {"the toolkit's error", std::make_exception_ptr(std::runtime_error("no font")), E_FAIL},
+      {"not even a std::exception", std::make_exception_ptr(42), E_FAIL},
+  };
+  for (const auto& f : failures) {
+    for (const auto& c : calls) {
+      for (FakeObject* object : {&button_, &spin_}) {
+        object->failure = f.failure;
+        object->failing = {c.fails};
+      }
+      const auto [result, cleared] = c.call();
+      EXPECT_EQ(result, f.result) << c.name << ", " << f.name;
+      EXPECT_TRUE(cleared) << c.name << ", " << f.name << ": the out-parameter holds something";
+    }
+  }
+  // Once the toolkit answers again, so does the tree.
+  for (FakeObject* object : {&button_, &spin_}) object->failure = nullptr;
+  EXPECT_EQ(NameOf(client.get(), Child(3)), "spin");
+  EXPECT_EQ(StateOf(client.get(), Child(3)), STATE_SYSTEM_FOCUSABLE);
 }
 
 // A tool's call as it arrives while the application dispatches messages: a message to a
