@@ -29,7 +29,7 @@ class Probe:
     def __init__(self, probe, plugin):
         self.process = subprocess.Popen([probe, plugin], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True, bufsize=1)
+                                        text=True, bufsize=1, errors="replace")
         self.lines = queue.Queue()
         self.seen = []
         self.cursor = 0
@@ -277,22 +277,79 @@ def main():
         check(tuple(text.getTextAtOffset(1, pyatspi.TEXT_BOUNDARY_WORD_START)) ==
               ("10", 0, 2), "the word")
 
-        # The action: answered at once, run later from the probe's loop.
+        # The action: answered at once, run later from the probe's loop, which it holds
+        # until released, as a dialog would: the answer must have come before.
         action = button.queryAction()
         check(action.nActions == 1 and action.getName(0) == "click", "the button's action")
-        started = time.monotonic()
         done = action.doAction(0)
-        took = time.monotonic() - started
         check(done, "the action was accepted")
-        check(took < 1.0, "the action's call returned before the action ran (%.2f s)" % took)
         check(pump(lambda: probe.said("posted BitBtn1 0")), "the host got the action")
+        check(pump(lambda: probe.said("running BitBtn1 0")), "the action runs from the loop")
+        probe.drain()
+        check("ran BitBtn1 0" not in probe.seen, "the call returned before the action ended")
+        probe.send("release")
         check(pump(lambda: probe.said("ran BitBtn1 0")), "the action ran from the loop")
         action.doAction(5)
         pump(lambda: False, 0.3)
         check(not probe.said("posted BitBtn1 5"), "an action the button lacks is not posted")
 
-        # A new name, children that come and go, and the window's activation.
+        # No action where the user's input would not go: at a disabled button, or while
+        # another window is modal. (The bus answers an action before it runs it, so the
+        # tool's answer does not tell.)
+        for refuse, allow in (("disable", "enable"), ("modal", "unmodal")):
+            probe.send(refuse)
+            check(pump(lambda: pyatspi.STATE_SENSITIVE not in
+                       states_of(button if refuse == "disable" else frame)),
+                  "%s: the state is read" % refuse)
+            action.doAction(0)
+            pump(lambda: False, 0.3)
+            if not check(not probe.said("posted BitBtn1 0"), "%s: nothing is posted" % refuse):
+                probe.send("release")
+            probe.send(allow)
+            check(pump(lambda: pyatspi.STATE_SENSITIVE in
+                       states_of(button if refuse == "disable" else frame)),
+                  "%s: the state is back" % allow)
+
+        # An object that fails within: each call answers nothing, and the process lives on.
+        probe.send("fail")
+        check(pump(lambda: probe.said("fail")), "the field fails")
+        spin.name  # the client may answer from its cache; the call must not harm
+        check(text.getText(0, -1) == "" and text.characterCount == 0,
+              "a failing text reads as empty")
+        check(not text.setCaretOffset(0), "a failing caret's move is refused")
+        check(not text.setSelection(0, 0, 1), "a failing selection is refused")
+        for edit in (lambda: editable.setTextContents("3"), lambda: editable.insertText(0, "3", 1),
+                     lambda: editable.deleteText(0, 1),
+                     lambda: setattr(value, "currentValue", 4)):
+            try:
+                edit()
+            except Exception:  # a failure may come back as an error of the call
+                pass
+        check(spin.queryValue().currentValue == 0, "a failing value reads as nothing")
+        probe.send("unfail")
+        check(pump(lambda: probe.said("unfail")), "the field works again")
+        check(probe.process.poll() is None, "the probe lives on after its failures")
+        check(spin.name == "spin" and text.getText(0, -1) == "10", "the field reads again")
+
+        # Bytes that are not UTF-8 reach the bus as U+FFFD, one character each, as the
+        # toolkit counts the offsets.
+        probe.send("badname")
+        check(pump(lambda: button.name == "Bad\ufffdName"), "a bad byte of a name: %r" %
+              button.name)
+        probe.send("badtext")
+        check(pump(lambda: probe.said("value 1")), "the field took a bad byte")
+        check(text.getText(0, -1) == "1\ufffd2" and text.characterCount == 3,
+              "a bad byte of the text: %r" % text.getText(0, -1))
+        check(tuple(text.getStringAtOffset(2, pyatspi.TEXT_GRANULARITY_CHAR)) == ("2", 2, 3),
+              "the character after the bad byte")
+        check(pump(lambda: any(e[0] == "object:text-changed:insert" and e[1] == "spin" and
+                               e[3] == "1\ufffd2" for e in events)),
+              "the inserted bad byte is announced as U+FFFD")
+        check(probe.process.poll() is None, "the probe lives on after its bad bytes")
         probe.send("name Apply")
+        check(pump(lambda: button.name == "Apply"), "the button's name is good again")
+
+        # A new name, children that come and go, and the window's activation.
         check(pump(lambda: any(e[0] == "object:property-change:accessible-name"
                                for e in events)), "the new name is announced")
         check(button.name == "Apply", "the button's new name")

@@ -16,22 +16,29 @@
 //   dialog              an alert opens and takes the focus
 //   undialog            the alert closes, giving the focus back to the window
 //   deactivate          the window stops being the active one
+//   modal               the window stops taking input, as while another is shown modally
+//   unmodal             it takes input again
+//   disable / enable    the button stops / starts taking input
+//   fail / unfail       the field's every call throws, as an object failing within would
+//   badname             the button's name gets a byte that is not UTF-8
+//   badtext             the field's text gets one
+//   release             the action that is running ends
 //   remove              the window's tree goes
 //   quit
 //   exit                the process exits at once, the bridge still holding the window
 // Reports on standard output, one a line: "ready", "posted NAME INDEX" (an action was asked
-// for), "ran NAME INDEX" (the probe ran it from its loop, after a pause that a dialog would
-// cause), "value N", "text TEXT", "removed", "bye".
+// for), "running NAME INDEX" and "ran NAME INDEX" (the probe runs it from its loop, and it
+// holds the loop until the client says "release", as a dialog that it opens would), "value
+// N", "text TEXT", "removed", "bye".
 #include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/sdl/accessibility/bridge.h"
@@ -50,6 +57,12 @@ constexpr WindowId kWindow = 7;
 constexpr WindowId kDialog = 8;
 
 platform::accessibility::Bridge* g_bridge = nullptr;
+// Whether the field's calls throw.
+bool g_failing = false;
+
+void FailIfAsked() {
+  if (g_failing) throw std::runtime_error("the field fails");
+}
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -131,17 +144,30 @@ class FakeSpin : public FakeObject {
  public:
   using FakeObject::FakeObject;
 
+  std::string Name() const override {
+    FailIfAsked();
+    return FakeObject::Name();
+  }
   std::optional<AccessibleValue> Value() const override {
+    FailIfAsked();
     return AccessibleValue{static_cast<double>(value_), 0, 10, 1};
   }
   bool SetValue(double value) override {
+    FailIfAsked();
     if (value < 0 || value > 10 || value != static_cast<int>(value)) return false;
     SetText(std::to_string(static_cast<int>(value)));
     return true;
   }
-  std::optional<std::string> Text() const override { return text_; }
-  int CaretOffset() const override { return caret_; }
+  std::optional<std::string> Text() const override {
+    FailIfAsked();
+    return text_;
+  }
+  int CaretOffset() const override {
+    FailIfAsked();
+    return caret_;
+  }
   bool SetCaretOffset(int offset) override {
+    FailIfAsked();
     if (offset < 0 || offset > static_cast<int>(text_.size())) return false;
     caret_ = anchor_ = offset;
     AccessibleEvent event;
@@ -156,6 +182,7 @@ class FakeSpin : public FakeObject {
     end = std::max(anchor_, caret_);
   }
   bool SetSelection(int start, int end) override {
+    FailIfAsked();
     int size = static_cast<int>(text_.size());
     if (start < 0 || end < start || end > size) return false;
     anchor_ = start;
@@ -167,6 +194,7 @@ class FakeSpin : public FakeObject {
     return true;
   }
   bool ReplaceText(int start, int end, const std::string& text) override {
+    FailIfAsked();
     int size = static_cast<int>(text_.size());
     if (start < 0 || end < start || end > size) return false;
     for (char c : text) {
@@ -179,7 +207,6 @@ class FakeSpin : public FakeObject {
     return true;
   }
 
- private:
   void SetText(const std::string& text) {
     AccessibleEvent removed;
     removed.type = AccessibleEvent::Type::kTextRemoved;
@@ -295,20 +322,31 @@ int main(int argc, char** argv) {
     if (poll(fds.data(), fds.size(), timeout) < 0) continue;
     g_bridge->Dispatch(fds);
 
-    // Posted actions run from the loop, after the tool had its answer. The pause stands
-    // for a dialog that the action opens.
+    // Posted actions run from the loop, after the tool had its answer. Each holds the loop
+    // until the client releases it, as a dialog that the action opens would: a client
+    // still waiting for its answer then never gets it.
     while (!host.posted.empty()) {
       PostedAction action = host.posted.front();
       host.posted.pop_front();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      Say("ran " + action.object->Name() + " " + std::to_string(action.index));
+      std::string what = action.object->Name() + " " + std::to_string(action.index);
+      Say("running " + what);
+      std::size_t released;
+      while ((released = input.find("release\n")) == std::string::npos) {
+        char buffer[256];
+        ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) return 1;
+        input.append(buffer, static_cast<std::size_t>(got));
+      }
+      input.erase(released, 8);
+      Say("ran " + what);
     }
 
-    if (!(fds[0].revents & (POLLIN | POLLHUP))) continue;
-    char buffer[256];
-    ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got <= 0) break;
-    input.append(buffer, static_cast<std::size_t>(got));
+    if (fds[0].revents & (POLLIN | POLLHUP)) {
+      char buffer[256];
+      ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got <= 0) break;
+      input.append(buffer, static_cast<std::size_t>(got));
+    }
     for (std::size_t end; (end = input.find('\n')) != std::string::npos;) {
       std::string line = input.substr(0, end);
       input.erase(0, end + 1);
@@ -376,6 +414,27 @@ int main(int argc, char** argv) {
         Raise(event);
       } else if (word == "deactivate") {
         frame.SetStates(frame.states_ & ~state::kActive);
+      } else if (word == "modal") {
+        frame.SetStates(frame.states_ & ~state::kEnabled);
+      } else if (word == "unmodal") {
+        frame.SetStates(frame.states_ | state::kEnabled);
+      } else if (word == "disable") {
+        button.SetStates(button.states_ & ~state::kEnabled);
+      } else if (word == "enable") {
+        button.SetStates(button.states_ | state::kEnabled);
+      } else if (word == "fail" || word == "unfail") {
+        g_failing = word == "fail";
+        Say(word);
+      } else if (word == "badname") {
+        button.name_ = "Bad\xffName";
+        event.type = AccessibleEvent::Type::kNameChanged;
+        event.object = &button;
+        Raise(event);
+      } else if (word == "badtext") {
+        // A lead byte without its continuation: one character, as the toolkit counts it.
+        spin.SetText(
+            "1\xe2"
+            "2");
       } else if (word == "remove") {
         g_bridge->RemoveWindow(kWindow);
         removed = true;

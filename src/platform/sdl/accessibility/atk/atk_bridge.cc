@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "build_info.h"
@@ -302,13 +303,13 @@ void AtkBridge::Notify(WindowId window, const AccessibleEvent& event) {
     case Type::kTextInserted:
       if (ATK_IS_TEXT(accessible)) {
         g_signal_emit_by_name(accessible, "text-insert", event.offset, event.length,
-                              event.text.c_str());
+                              ValidUtf8(event.text).c_str());
       }
       break;
     case Type::kTextRemoved:
       if (ATK_IS_TEXT(accessible)) {
         g_signal_emit_by_name(accessible, "text-remove", event.offset, event.length,
-                              event.text.c_str());
+                              ValidUtf8(event.text).c_str());
       }
       break;
     case Type::kCaretMoved:
@@ -374,11 +375,10 @@ void AtkBridge::Dispatch(const std::vector<pollfd>& fds) {
 extern "C" __attribute__((visibility("default"))) platform::accessibility::Bridge*
 dashboard_create_accessibility_bridge(platform::accessibility::BridgeHost* host) {
   using platform::accessibility::AtkBridge;
-  if (!host || AtkBridge::current()) return nullptr;
-  auto* bridge = new AtkBridge(host);
-  if (!bridge->Start()) {
-    delete bridge;
-    return nullptr;
-  }
-  return bridge;
+  // Called from C: a failure is said by null, as for a bus that can't be reached.
+  return platform::accessibility::Guarded<platform::accessibility::Bridge*>(nullptr, [&] {
+    if (!host || AtkBridge::current()) return static_cast<AtkBridge*>(nullptr);
+    auto bridge = std::make_unique<AtkBridge>(host);
+    return bridge->Start() ? bridge.release() : nullptr;
+  });
 }

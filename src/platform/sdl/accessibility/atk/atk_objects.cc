@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
+#include "base/utf8.h"
 #include "platform/sdl/accessibility/atk/atk_bridge.h"
 
 namespace platform::accessibility {
@@ -22,6 +24,27 @@ struct DashboardAccessibleClass {
 
 gpointer g_parent_class = nullptr;
 
+// A callback for ATK that runs `F` under Guarded: when it throws, a result of nothing (null,
+// 0, FALSE), or for a callback without one, no effect.
+template <typename Fn>
+struct Safely;
+template <typename R, typename... Args>
+struct Safely<R (*)(Args...)> {
+  template <R (*F)(Args...)>
+  static R Call(Args... args) noexcept {
+    if constexpr (std::is_void_v<R>) {
+      Guarded(0, [&] {
+        F(args...);
+        return 0;
+      });
+    } else {
+      return Guarded(R{}, [&] { return F(args...); });
+    }
+  }
+};
+template <auto F>
+constexpr auto Safe = &Safely<decltype(F)>::template Call<F>;
+
 AtkNode* Node(gpointer accessible) {
   return reinterpret_cast<DashboardAccessible*>(accessible)->node;
 }
@@ -32,14 +55,10 @@ AccessibleObject* Obj(gpointer accessible) {
   return node ? node->object : nullptr;
 }
 
+// The characters of `text`, a bad byte standing for U+FFFD, as ValidUtf8 has it.
 std::u32string ToChars(const std::string& text) {
   std::u32string out;
-  glong count = 0;
-  gunichar* chars =
-      g_utf8_to_ucs4(text.c_str(), static_cast<glong>(text.size()), nullptr, &count, nullptr);
-  if (!chars) return out;
-  out.assign(reinterpret_cast<const char32_t*>(chars), static_cast<std::size_t>(count));
-  g_free(chars);
+  for (std::size_t pos = 0; pos < text.size();) out.push_back(base::DecodeUtf8(text, pos));
   return out;
 }
 
@@ -53,11 +72,13 @@ gchar* Slice(const std::u32string& chars, int start, int end) {
   return text ? text : g_strdup("");
 }
 
+// A field's text whose object fails reads as empty, so that offsets and units stay coherent.
 std::u32string TextOf(gpointer accessible) {
-  AccessibleObject* object = Obj(accessible);
-  if (!object) return {};
-  std::optional<std::string> text = object->Text();
-  return text ? ToChars(*text) : std::u32string();
+  return Guarded(std::u32string(), [&] {
+    AccessibleObject* object = Obj(accessible);
+    std::optional<std::string> text = object ? object->Text() : std::nullopt;
+    return text ? ToChars(*text) : std::u32string();
+  });
 }
 
 // --- AtkObject ---
@@ -65,14 +86,14 @@ std::u32string TextOf(gpointer accessible) {
 const gchar* GetName(AtkObject* accessible) {
   AtkNode* node = Node(accessible);
   if (!node->object) return "";
-  node->name = node->object->Name();
+  node->name = ValidUtf8(node->object->Name());
   return node->name.c_str();
 }
 
 const gchar* GetDescription(AtkObject* accessible) {
   AtkNode* node = Node(accessible);
   if (!node->object) return "";
-  node->description = node->object->Description();
+  node->description = ValidUtf8(node->object->Description());
   return node->description.c_str();
 }
 
@@ -142,20 +163,24 @@ void ClassInit(gpointer klass, gpointer) {
   g_parent_class = g_type_class_peek_parent(klass);
   G_OBJECT_CLASS(klass)->finalize = Finalize;
   AtkObjectClass* atk_class = ATK_OBJECT_CLASS(klass);
-  atk_class->get_name = GetName;
-  atk_class->get_description = GetDescription;
-  atk_class->get_parent = GetParent;
-  atk_class->get_n_children = GetNChildren;
-  atk_class->ref_child = RefChild;
-  atk_class->get_index_in_parent = GetIndexInParent;
-  atk_class->get_role = GetRole;
-  atk_class->ref_state_set = RefStateSet;
+  atk_class->get_name = Safe<GetName>;
+  atk_class->get_description = Safe<GetDescription>;
+  atk_class->get_parent = Safe<GetParent>;
+  atk_class->get_n_children = Safe<GetNChildren>;
+  atk_class->ref_child = Safe<RefChild>;
+  atk_class->get_index_in_parent = Safe<GetIndexInParent>;
+  atk_class->get_role = Safe<GetRole>;
+  atk_class->ref_state_set = Safe<RefStateSet>;
 }
 
 // --- AtkComponent ---
 
 void Extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
              AtkCoordType coord_type) {
+  // Nothing, should the object fail below.
+  for (gint* out : {x, y, width, height}) {
+    if (out) *out = 0;
+  }
   AtkNode* node = Node(component);
   gint ox = 0, oy = 0, w = 0, h = 0;
   if (node->object) {
@@ -233,9 +258,9 @@ AtkLayer GetLayer(AtkComponent* component) {
 
 void ComponentInit(gpointer iface, gpointer) {
   AtkComponentIface* component = static_cast<AtkComponentIface*>(iface);
-  component->get_extents = Extents;
-  component->ref_accessible_at_point = RefAccessibleAtPoint;
-  component->get_layer = GetLayer;
+  component->get_extents = Safe<Extents>;
+  component->ref_accessible_at_point = Safe<RefAccessibleAtPoint>;
+  component->get_layer = Safe<GetLayer>;
 }
 
 // --- AtkAction ---
@@ -243,6 +268,14 @@ void ComponentInit(gpointer iface, gpointer) {
 gboolean DoAction(AtkAction* action, gint index) {
   AtkNode* node = Node(action);
   if (!node->object || index < 0 || index >= node->object->ActionCount()) return FALSE;
+  // Refused where the user's input would be: at an object that is not enabled, or in a
+  // window that is not (another one is shown modally), so that the tool hears that
+  // nothing happened rather than a success that the program then drops.
+  AccessibleObject* root = node->object;
+  while (AccessibleObject* parent = root->Parent()) root = parent;
+  for (AccessibleObject* object : {node->object, root}) {
+    if (!(object->States() & accessible_state::kEnabled)) return FALSE;
+  }
   // Only queued: the program runs it from its loop once this call has its answer, so that
   // a dialog the action opens never holds up the tool that asked.
   node->bridge->host()->PostAction(node->window, node->object, index);
@@ -257,14 +290,14 @@ gint GetNActions(AtkAction* action) {
 const gchar* GetActionName(AtkAction* action, gint index) {
   AtkNode* node = Node(action);
   if (!node->object || index < 0 || index >= node->object->ActionCount()) return nullptr;
-  node->action_name = node->object->ActionName(index);
+  node->action_name = ValidUtf8(node->object->ActionName(index));
   return node->action_name.c_str();
 }
 
 const gchar* GetActionDescription(AtkAction* action, gint index) {
   AtkNode* node = Node(action);
   if (!node->object || index < 0 || index >= node->object->ActionCount()) return nullptr;
-  node->action_description = node->object->ActionDescription(index);
+  node->action_description = ValidUtf8(node->object->ActionDescription(index));
   return node->action_description.c_str();
 }
 
@@ -272,20 +305,21 @@ const gchar* GetKeybinding(AtkAction*, gint) { return nullptr; }
 
 void ActionInit(gpointer iface, gpointer) {
   AtkActionIface* action = static_cast<AtkActionIface*>(iface);
-  action->do_action = DoAction;
-  action->get_n_actions = GetNActions;
-  action->get_name = GetActionName;
-  action->get_localized_name = GetActionName;
-  action->get_description = GetActionDescription;
+  action->do_action = Safe<DoAction>;
+  action->get_n_actions = Safe<GetNActions>;
+  action->get_name = Safe<GetActionName>;
+  action->get_localized_name = Safe<GetActionName>;
+  action->get_description = Safe<GetActionDescription>;
   action->get_keybinding = GetKeybinding;
 }
 
 // --- AtkValue, in both the older GValue form and the newer one ---
 
 AccessibleValue ValueOf(gpointer accessible) {
-  AccessibleObject* object = Obj(accessible);
-  if (!object) return {};
-  return object->Value().value_or(AccessibleValue{});
+  return Guarded(AccessibleValue{}, [&] {
+    AccessibleObject* object = Obj(accessible);
+    return object ? object->Value().value_or(AccessibleValue{}) : AccessibleValue{};
+  });
 }
 
 void SetDouble(GValue* value, double number) {
@@ -331,15 +365,15 @@ void SetValue(AtkValue* value, gdouble number) {
 
 void ValueInit(gpointer iface, gpointer) {
   AtkValueIface* value = static_cast<AtkValueIface*>(iface);
-  value->get_current_value = GetCurrentValue;
-  value->get_maximum_value = GetMaximumValue;
-  value->get_minimum_value = GetMinimumValue;
-  value->get_minimum_increment = GetMinimumIncrement;
-  value->set_current_value = SetCurrentValue;
-  value->get_value_and_text = GetValueAndText;
-  value->get_range = GetRange;
-  value->get_increment = GetIncrement;
-  value->set_value = SetValue;
+  value->get_current_value = Safe<GetCurrentValue>;
+  value->get_maximum_value = Safe<GetMaximumValue>;
+  value->get_minimum_value = Safe<GetMinimumValue>;
+  value->get_minimum_increment = Safe<GetMinimumIncrement>;
+  value->set_current_value = Safe<SetCurrentValue>;
+  value->get_value_and_text = Safe<GetValueAndText>;
+  value->get_range = Safe<GetRange>;
+  value->get_increment = Safe<GetIncrement>;
+  value->set_value = Safe<SetValue>;
 }
 
 // --- AtkText ---
@@ -479,21 +513,21 @@ AtkAttributeSet* GetRunAttributes(AtkText* text, gint offset, gint* start, gint*
 
 void TextInit(gpointer iface, gpointer) {
   AtkTextIface* text = static_cast<AtkTextIface*>(iface);
-  text->get_text = GetText;
-  text->get_character_count = GetCharacterCount;
-  text->get_character_at_offset = GetCharacterAtOffset;
-  text->get_caret_offset = GetCaretOffset;
-  text->set_caret_offset = SetCaretOffset;
-  text->get_n_selections = GetNSelections;
-  text->get_selection = GetSelection;
-  text->set_selection = SetSelection;
-  text->add_selection = AddSelection;
-  text->remove_selection = RemoveSelection;
-  text->get_string_at_offset = GetStringAtOffset;
-  text->get_text_at_offset = GetTextAtOffset;
-  text->get_text_before_offset = GetTextBeforeOffset;
-  text->get_text_after_offset = GetTextAfterOffset;
-  text->get_run_attributes = GetRunAttributes;
+  text->get_text = Safe<GetText>;
+  text->get_character_count = Safe<GetCharacterCount>;
+  text->get_character_at_offset = Safe<GetCharacterAtOffset>;
+  text->get_caret_offset = Safe<GetCaretOffset>;
+  text->set_caret_offset = Safe<SetCaretOffset>;
+  text->get_n_selections = Safe<GetNSelections>;
+  text->get_selection = Safe<GetSelection>;
+  text->set_selection = Safe<SetSelection>;
+  text->add_selection = Safe<AddSelection>;
+  text->remove_selection = Safe<RemoveSelection>;
+  text->get_string_at_offset = Safe<GetStringAtOffset>;
+  text->get_text_at_offset = Safe<GetTextAtOffset>;
+  text->get_text_before_offset = Safe<GetTextBeforeOffset>;
+  text->get_text_after_offset = Safe<GetTextAfterOffset>;
+  text->get_run_attributes = Safe<GetRunAttributes>;
   text->get_default_attributes = GetNoAttributes;
 }
 
@@ -528,9 +562,9 @@ void DeleteText(AtkEditableText* text, gint start, gint end) {
 
 void EditableTextInit(gpointer iface, gpointer) {
   AtkEditableTextIface* editable = static_cast<AtkEditableTextIface*>(iface);
-  editable->set_text_contents = SetTextContents;
-  editable->insert_text = InsertText;
-  editable->delete_text = DeleteText;
+  editable->set_text_contents = Safe<SetTextContents>;
+  editable->insert_text = Safe<InsertText>;
+  editable->delete_text = Safe<DeleteText>;
 }
 
 // --- The types, one per combination of interfaces ---
@@ -591,7 +625,7 @@ const gchar* GetApplicationName(AtkObject*) {
   // Never destroyed, as the bridge may end after this plugin's statics.
   static auto* name = new std::string;
   AtkBridge* bridge = AtkBridge::current();
-  *name = bridge ? bridge->host()->ApplicationName() : std::string();
+  *name = bridge ? ValidUtf8(bridge->host()->ApplicationName()) : std::string();
   return name->c_str();
 }
 
@@ -612,15 +646,22 @@ gint GetApplicationIndex(AtkObject*) { return -1; }
 
 void ApplicationClassInit(gpointer klass, gpointer) {
   AtkObjectClass* atk_class = ATK_OBJECT_CLASS(klass);
-  atk_class->get_name = GetApplicationName;
+  atk_class->get_name = Safe<GetApplicationName>;
   atk_class->get_parent = GetNoParent;
-  atk_class->get_n_children = GetApplicationNChildren;
-  atk_class->ref_child = RefApplicationChild;
+  atk_class->get_n_children = Safe<GetApplicationNChildren>;
+  atk_class->ref_child = Safe<RefApplicationChild>;
   atk_class->get_role = GetApplicationRole;
   atk_class->get_index_in_parent = GetApplicationIndex;
 }
 
 }  // namespace
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) base::AppendUtf8(base::DecodeUtf8(text, pos), out);
+  return out;
+}
 
 AtkNode* NodeOf(AtkObject* accessible) {
   if (!accessible || !G_TYPE_CHECK_INSTANCE_TYPE(accessible, TypeFor(kPlain))) return nullptr;

@@ -3,6 +3,7 @@
 #include <atk/atk.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/accessible.h"
@@ -42,6 +43,24 @@ AtkObject* NewApplicationAccessible();
 AtkRole AtkRoleFor(AccessibleRole role);
 // Each ATK state that `state_bit` (one accessible_state bit) stands for; at most two.
 int AtkStatesFor(std::uint32_t state_bit, AtkStateType out[2]);
+
+// `text` as valid UTF-8 for ATK and D-Bus, which end the process on anything else: each byte
+// that is not well-formed UTF-8 becomes U+FFFD, so that each stays one character, as the
+// toolkit counts the offsets it gives.
+std::string ValidUtf8(std::string_view text);
+
+// Runs `call`, answering `failure` when it throws. Everything that ATK calls runs inside
+// GLib's and libdbus's C frames, which an exception must not cross: the toolkit's object
+// may fail (out of memory, a font that can't be measured), and the tool that asked then
+// learns that its call failed.
+template <typename Result, typename Call>
+Result Guarded(Result failure, Call&& call) noexcept {
+  try {
+    return call();
+  } catch (...) {
+    return failure;
+  }
+}
 
 // Text units for the text interface, in characters: the unit of `granularity` around
 // `offset` of `text`, as [start, end).
