@@ -864,8 +864,15 @@ long Win32Accessibility::ChildIdOf(AccessibleObject* object) {
   return -static_cast<long>(tree_->IdOf(object));
 }
 
-AccessibleObject* Win32Accessibility::ObjectForId(std::uintptr_t id) const {
-  return tree_ != nullptr ? tree_->FindById(id) : nullptr;
+AccessibleObject* Win32Accessibility::ObjectForId(std::uintptr_t id) const noexcept {
+  AccessibleObject* found = nullptr;
+  if (tree_ != nullptr) {
+    Guarded([&]() -> HRESULT {
+      found = tree_->FindById(id);
+      return S_OK;
+    });
+  }
+  return found;
 }
 
 }  // namespace platform

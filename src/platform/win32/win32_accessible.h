@@ -55,8 +55,9 @@ class Win32Accessibility {
   // The window has been shown or hidden: a dialog's opening and closing, and an alert's
   // opening, are news of their own for screen readers, which then read them whole.
   void WindowShown(bool shown);
-  // The object with this id, when it is still part of the tree.
-  AccessibleObject* ObjectForId(std::uintptr_t id) const;
+  // The object with this id, when it is still part of the tree; null as well when the
+  // tree fails to answer, since the window procedure that asks must not throw.
+  AccessibleObject* ObjectForId(std::uintptr_t id) const noexcept;
   struct Tree;
 
  private:

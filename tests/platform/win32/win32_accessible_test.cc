@@ -52,7 +52,9 @@ class FakeObject : public AccessibleObject {
   std::uint32_t States() const override { return Touch("States"), states; }
   AccessibleRect Bounds() const override { return Touch(), bounds_; }
   AccessibleObject* Parent() const override { return Touch(), parent_; }
-  int ChildCount() const override { return Touch(), static_cast<int>(children_.size()); }
+  int ChildCount() const override {
+    return Touch("ChildCount"), static_cast<int>(children_.size());
+  }
   AccessibleObject* Child(int index) const override {
     Touch();
     return index >= 0 && index < ChildCount() ? children_[index] : nullptr;
@@ -725,6 +727,26 @@ TEST_F(Win32AccessibleTest, DefaultActionReturnsFirstAndArrivesAsAnEvent) {
   ASSERT_EQ(button->accDoDefaultAction(kSelf), S_OK);
   window_->SetAccessibleRoot(nullptr);
   for (const Event& event : Drain()) EXPECT_NE(event.type, Type::kAccessibleAction);
+}
+
+// The window's procedure looks the object of an action up in the tree when the action
+// arrives. A tree that fails to answer then costs the action, and nothing leaves the
+// procedure, which the system's frames around it could not unwind.
+TEST_F(Win32AccessibleTest, AnActionWhoseObjectCanNotBeFoundIsDropped) {
+  Ref<IAccessible> client = Client();
+  ASSERT_NE(client.get(), nullptr);
+  const auto actions = [this]() {
+    std::size_t count = 0;
+    for (const Event& event : Drain()) count += event.type == Type::kAccessibleAction ? 1 : 0;
+    return count;
+  };
+  ASSERT_EQ(client->accDoDefaultAction(Child(2)), S_OK);
+  root_.failure = std::make_exception_ptr(std::runtime_error("no font"));
+  root_.failing = {"ChildCount"};
+  EXPECT_EQ(actions(), 0u);
+  root_.failure = nullptr;
+  ASSERT_EQ(client->accDoDefaultAction(Child(2)), S_OK);
+  EXPECT_EQ(actions(), 1u) << "the next action";
 }
 
 TEST_F(Win32AccessibleTest, ObjectsOfATreeTakenAwayAnswerErrorsWithoutTouchingIt) {
