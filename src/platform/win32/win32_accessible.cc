@@ -364,11 +364,14 @@ class AccessibleWrapper final : public IAccessible {
     if (info != nullptr) *info = nullptr;
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID,
+                                          DISPID* ids) override {
+    for (UINT i = 0; ids != nullptr && i < count; ++i) ids[i] = DISPID_UNKNOWN;
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override {
+    Clear(result);
     return E_NOTIMPL;
   }
 
@@ -552,10 +555,10 @@ class AccessibleWrapper final : public IAccessible {
                                         VARIANT child) override {
     return Guarded(
         [&]() -> HRESULT {
+          for (long* out : {x, y, width, height}) Clear(out);
           if (x == nullptr || y == nullptr || width == nullptr || height == nullptr) {
             return E_POINTER;
           }
-          *x = *y = *width = *height = 0;
           AccessibleObject* target = nullptr;
           const HRESULT resolved = Resolve(child, target);
           if (FAILED(resolved)) return resolved;

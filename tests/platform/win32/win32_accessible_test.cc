@@ -731,6 +731,34 @@ TEST_F(Win32AccessibleTest, DefaultActionReturnsFirstAndArrivesAsAnEvent) {
 
 // The window's procedure looks the object of an action up in the tree when the action
 // arrives. A tree that fails to answer then costs the action, and nothing leaves the
+// A tool frees or releases what a call's out-parameters hold, so a call that fails leaves
+// nothing in them, also when only some of them are missing.
+TEST_F(Win32AccessibleTest, FailedCallsLeaveNothingInTheirOutParameters) {
+  Ref<IAccessible> client = Client();
+  ASSERT_NE(client.get(), nullptr);
+  long x = 7, width = 7, height = 7;
+  EXPECT_EQ(client->accLocation(&x, nullptr, &width, &height, kSelf), E_POINTER);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  BSTR file = reinterpret_cast<BSTR>(static_cast<std::uintptr_t>(0x10));
+  EXPECT_EQ(client->get_accHelpTopic(&file, kSelf, nullptr), E_POINTER);
+  EXPECT_EQ(file, nullptr);
+  VARIANT result;
+  result.vt = VT_DISPATCH;
+  result.pdispVal = nullptr;
+  DISPPARAMS none{};
+  EXPECT_EQ(client->Invoke(DISPID_ACC_NAME, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result,
+                           nullptr, nullptr),
+            E_NOTIMPL);
+  EXPECT_EQ(result.vt, VT_EMPTY);
+  OLECHAR name[] = L"accName";
+  LPOLESTR names[] = {name};
+  DISPID id = 5;
+  EXPECT_EQ(client->GetIDsOfNames(IID_NULL, names, 1, 0, &id), E_NOTIMPL);
+  EXPECT_EQ(id, DISPID_UNKNOWN);
+}
+
 // procedure, which the system's frames around it could not unwind.
 TEST_F(Win32AccessibleTest, AnActionWhoseObjectCanNotBeFoundIsDropped) {
   Ref<IAccessible> client = Client();
