@@ -30,6 +30,10 @@ platform::AccessibleObject* AccessibleControl::Parent() const { return &form_; }
 
 void AccessibleControl::Announce() { form_.AnnounceChanges(); }
 
+void AccessibleControl::KeepFailure(std::exception_ptr failure) {
+  form_.KeepFailure(std::move(failure));
+}
+
 bool AccessibleControl::WindowTakesInput() const { return (form_.States() & state::kEnabled) != 0; }
 
 }  // namespace ui

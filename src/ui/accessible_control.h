@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "platform/accessible.h"
@@ -42,9 +43,24 @@ class AccessibleControl : public platform::AccessibleObject {
   // After a change made through this object: the window's tree announces what it changed
   // at once, as the seam asks of changes made for a tool.
   void Announce();
+  // Runs `change`, a change asked for by a tool, and answers what it answers; a failure
+  // in it (text that can't be measured, memory that can't be had) answers false and is
+  // reported by the application from its loop after the call, as a failure of the
+  // user's input is.
+  template <typename Change>
+  bool ForTool(Change&& change) {
+    try {
+      return change();
+    } catch (const std::exception&) {
+      KeepFailure(std::current_exception());
+      return false;
+    }
+  }
   // Whether the window takes input now: not while another window is shown modally, when
   // changes asked for by a tool are refused as the user's typing would be kept away.
   bool WindowTakesInput() const;
+  // Hands a failure to the application, to be reported from its loop.
+  void KeepFailure(std::exception_ptr failure);
 
  private:
   TControl& control_;

@@ -157,6 +157,10 @@ void AccessibleForm::Notify(const AccessibleEvent& event) {
   if (form_.Window() != nullptr) form_.Window()->NotifyAccessible(event);
 }
 
+void AccessibleForm::KeepFailure(std::exception_ptr failure) {
+  form_.OwnerApplication().KeepFailure(std::move(failure));
+}
+
 void AccessibleForm::AnnounceChanges() {
   if (!attached_ || announcing_ || form_.Window() == nullptr) return;
   // A tool that reads the tree while it hears of a change may not start another round.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ class AccessibleForm : public platform::AccessibleObject {
   // Announces to the window what changed since the last announcement; nothing without a
   // window.
   void AnnounceChanges();
+  // Hands a failure of a change made for a tool to the application, which reports it
+  // from its loop once the tool's call has its answer.
+  void KeepFailure(std::exception_ptr failure);
 
  private:
   struct Facts {

@@ -121,6 +121,7 @@ void TApplication::Run() {
 }
 
 void TApplication::HandleMessage() {
+  ReportKeptFailure();
   RunDueTimers();
   if (terminated_) return;
   PaintWindows();
@@ -129,6 +130,8 @@ void TApplication::HandleMessage() {
   WorkEnds();
   std::optional<Event> event = Platform().WaitEvent(TimeoutToNextTimer());
   WorkStarts();
+  // A tool's call served in the wait may have failed: said before what follows it.
+  ReportKeptFailure();
   // Everything waiting is handled before the next paint, so that a burst of events
   // costs one paint.
   while (event.has_value()) {
@@ -141,10 +144,12 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::ProcessMessages() {
+  ReportKeptFailure();
   RunDueTimers();
   const TDialog* const modal = modal_form_;
   while (!terminated_ && !(modal != nullptr && !modal->ShowingModal())) {
     std::optional<Event> event = Platform().WaitEvent(0);
+    ReportKeptFailure();
     if (!event.has_value()) break;
     Dispatch(*event);
   }
@@ -272,6 +277,24 @@ void TApplication::OnProgress() {
     Terminate();
     throw base::EAbort("The application is ending");
   }
+}
+
+void TApplication::KeepFailure(std::exception_ptr failure) {
+  if (kept_failure_ == nullptr) {
+    kept_failure_ = std::move(failure);
+    return;
+  }
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& later) {
+    base::WriteToStandardError({title_, ": ", WithFullStop(base::FailureMessage(later)), "\n"});
+  }
+}
+
+void TApplication::ReportKeptFailure() {
+  if (kept_failure_ == nullptr) return;
+  const std::exception_ptr failure = std::exchange(kept_failure_, nullptr);
+  Guarded([&] { std::rethrow_exception(failure); });
 }
 
 void TApplication::HandleException(const std::exception& failure) {

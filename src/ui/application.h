@@ -89,6 +89,12 @@ class TApplication : private base::ProgressObserver {
   // closed; meanwhile the other windows take no input.
   void HandleException(const std::exception& failure);
   void ShowException(const std::exception& failure);
+  // Keeps a failure of work done for an accessibility tool's call, to be reported as
+  // HandleException does from the loop's next pass, after the call has its answer: a box
+  // opened inside the call would hold the tool, and the screen reader with it, until the
+  // box is closed. The first failure is kept until then; later ones go where a failure
+  // that comes while a box is open goes.
+  void KeepFailure(std::exception_ptr failure);
   // Runs `action`, handing a failure that escapes it to HandleException. Long work in it
   // that reports its progress (base::ReportProgress) is watched: after kBusyDelayMs the
   // pointer shows that the application is busy, and a request to end the application
@@ -175,6 +181,9 @@ class TApplication : private base::ProgressObserver {
   // A failure box is open; another failure meanwhile goes to the standard error stream
   // rather than stacking boxes.
   bool reporting_ = false;
+  std::exception_ptr kept_failure_;
+  // Reports the failure that KeepFailure kept, if any.
+  void ReportKeptFailure();
 };
 
 // The one application object of the process.

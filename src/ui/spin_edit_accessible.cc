@@ -30,10 +30,12 @@ bool SpinEditAccessible::SetValue(double value) {
       value > std::numeric_limits<std::int32_t>::max()) {
     return false;
   }
-  const std::string digits = std::to_string(static_cast<std::int32_t>(value));
-  const bool typed = field_.TypeOver(0, field_.Text().size(), digits);
-  Announce();
-  return typed && field_.Text() == digits;
+  return ForTool([&] {
+    const std::string digits = std::to_string(static_cast<std::int32_t>(value));
+    const bool typed = field_.TypeOver(0, field_.Text().size(), digits);
+    Announce();
+    return typed && field_.Text() == digits;
+  });
 }
 
 int SpinEditAccessible::CaretOffset() const {
@@ -46,10 +48,12 @@ bool SpinEditAccessible::InText(int offset) const {
 
 bool SpinEditAccessible::SetCaretOffset(int offset) {
   if (!WindowTakesInput() || !InText(offset)) return false;
-  const std::size_t byte = ByteOffset(field_.Text(), offset);
-  field_.Select(byte, byte);
-  Announce();
-  return true;
+  return ForTool([&] {
+    const std::size_t byte = ByteOffset(field_.Text(), offset);
+    field_.Select(byte, byte);
+    Announce();
+    return true;
+  });
 }
 
 void SpinEditAccessible::Selection(int& start, int& end) const {
@@ -60,17 +64,21 @@ void SpinEditAccessible::Selection(int& start, int& end) const {
 
 bool SpinEditAccessible::SetSelection(int start, int end) {
   if (!WindowTakesInput() || !InText(start) || !InText(end)) return false;
-  field_.Select(ByteOffset(field_.Text(), start), ByteOffset(field_.Text(), end));
-  Announce();
-  return true;
+  return ForTool([&] {
+    field_.Select(ByteOffset(field_.Text(), start), ByteOffset(field_.Text(), end));
+    Announce();
+    return true;
+  });
 }
 
 bool SpinEditAccessible::ReplaceText(int start, int end, const std::string& text) {
   if (!WindowTakesInput() || !InText(start) || !InText(end) || start > end) return false;
-  const bool typed =
-      field_.TypeOver(ByteOffset(field_.Text(), start), ByteOffset(field_.Text(), end), text);
-  Announce();
-  return typed;
+  return ForTool([&] {
+    const bool typed =
+        field_.TypeOver(ByteOffset(field_.Text(), start), ByteOffset(field_.Text(), end), text);
+    Announce();
+    return typed;
+  });
 }
 
 std::uint32_t SpinEditAccessible::OwnStates() const {

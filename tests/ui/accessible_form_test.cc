@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app_harness.h"
+#include "base/exception.h"
 #include "control_window.h"
 #include "graphics/png_image.h"
 #include "test_form.h"
@@ -488,6 +489,45 @@ TEST_F(AccessibleFormTest, TheFailureBoxIsAnAlertHoldingItsText) {
   EXPECT_NE(ok->States() & state::kDefault, 0u);
   // A button is the default only where its window says so.
   EXPECT_EQ(Of(*button_).States() & state::kDefault, 0u);
+}
+
+TEST_F(AccessibleFormTest, AToolsChangeThatFailsIsReportedFromTheLoopAfterTheCall) {
+  // Typing reads the user's decimal separator; here that fails, as measuring the text or
+  // getting memory might.
+  spin_->SetDecimalSeparatorSource([]() -> std::string {
+    throw base::EOutOfMemory("Not enough memory to read the regional settings");
+  });
+  bool in_call = false;
+  std::vector<std::string> reports;
+  std::vector<bool> reported_in_call;
+  platform::WindowId answered = 0;
+  window_.app().StartTimer(1, 1, [&] {
+    MessageBox* box = OpenBox(window_.app());
+    if (box == nullptr || box->Window() == nullptr || box->Window()->Id() == answered) return;
+    answered = box->Window()->Id();
+    reports.push_back(box->Text());
+    reported_in_call.push_back(in_call);
+    window_.headless().PushKey(Key::kEscape);
+  });
+  AccessibleObject& field = Of(*spin_);
+  const std::vector<std::function<bool()>> changes = {
+      [&] { return field.SetValue(7); },
+      [&] { return field.ReplaceText(0, 1, "3"); },
+  };
+  for (const std::function<bool()>& change : changes) {
+    reports.clear();
+    in_call = true;
+    EXPECT_FALSE(change()) << "the tool hears that its change failed";
+    in_call = false;
+    EXPECT_EQ(OpenBox(window_.app()), nullptr);
+    EXPECT_EQ(spin_->Text(), "0") << "nothing was changed";
+    // The loop's next pass reports it, as a failure of the user's typing is.
+    for (int pass = 0; pass < 50 && reports.empty(); ++pass) window_.Process();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Not enough memory to read the regional settings.");
+    EXPECT_EQ(reported_in_call, std::vector<bool>{false});
+    reported_in_call.clear();
+  }
 }
 
 TEST_F(AccessibleFormTest, EachKindOfWindowSaysWhatItIs) {
