@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,8 +134,6 @@ SdlPlatform::~SdlPlatform() {
   // The bridge may still call its host while it ends.
   bridge_.reset();
   status_watch_.reset();
-  if (wake_fd_ >= 0) close(wake_fd_);
-  wake_fd_ = -1;
   StopForwardingEndingSignals();
   for (SDL_Cursor*& cursor : cursors_) {
     if (cursor != nullptr) SDL_FreeCursor(cursor);
@@ -225,7 +222,6 @@ void SdlPlatform::WaitOnDescriptors(int display_fd, int timeout_ms) {
   // A signal that came after SDL's queue was read writes to its pipe.
   const int signal_fd = EndingSignalDescriptor();
   fds_.push_back(pollfd{signal_fd, POLLIN, 0});
-  fds_.push_back(pollfd{wake_fd_, POLLIN, 0});
   if (status_watch_ != nullptr) status_watch_->PrepareWait(fds_, timeout_ms);
   if (bridge_ != nullptr) bridge_->PrepareWait(fds_, timeout_ms);
   const int ready = poll(fds_.data(), fds_.size(), timeout_ms);
@@ -235,10 +231,6 @@ void SdlPlatform::WaitOnDescriptors(int display_fd, int timeout_ms) {
     throw EPlatformError(std::string("Cannot wait for events: ") + std::strerror(errno));
   }
   if (fds_[1].revents != 0) TakeEndingSignals();
-  if (fds_[2].revents != 0) {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t read_bytes = read(wake_fd_, &count, sizeof(count));
-  }
   // The watch's and the bridge's entries are read even when nothing is ready: each may
   // have a deadline of its own that has come.
   if (status_watch_ != nullptr) {
@@ -257,7 +249,6 @@ void SdlPlatform::StartAccessibility() {
 void SdlPlatform::LoadAccessibility() {
   if (bridge_tried_) return;
   bridge_tried_ = true;
-  wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   std::string error;
   const std::string path = accessibility::PluginPath(ExecutablePath());
   bridge_ = accessibility::LoadBridge(path, bridge_host_, error);
@@ -322,14 +313,9 @@ bool SdlPlatform::BridgeHost::InnerOrigin(WindowId window, int& x, int& y) const
 }
 
 void SdlPlatform::BridgeHost::PostAction(WindowId window, AccessibleObject* object, int action) {
+  // The bridge posts from its Dispatch, inside the wait: the wait's loop finds the action
+  // queued before it sleeps again.
   platform_.pending_.push_back(Event::AccessibleAction(window, object, action));
-  Wake();
-}
-
-void SdlPlatform::BridgeHost::Wake() {
-  if (platform_.wake_fd_ < 0) return;
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(platform_.wake_fd_, &one, sizeof(one));
 }
 
 std::optional<Event> SdlPlatform::Translate(const SDL_Event& sdl) {

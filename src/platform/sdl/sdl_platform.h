@@ -91,7 +91,6 @@ class SdlPlatform final : public Platform {
     std::string ApplicationName() const override { return platform_.application_name_; }
     bool InnerOrigin(WindowId window, int& x, int& y) const override;
     void PostAction(WindowId window, AccessibleObject* object, int action) override;
-    void Wake() override;
 
    private:
     SdlPlatform& platform_;
@@ -137,8 +136,6 @@ class SdlPlatform final : public Platform {
   bool bridge_tried_ = false;
   BridgeHost bridge_host_{*this};
   std::unique_ptr<accessibility::Bridge> bridge_;
-  // Written by BridgeHost::Wake to end a wait; -1 until the bridge exists.
-  int wake_fd_ = -1;
   std::vector<pollfd> fds_;
 };
 

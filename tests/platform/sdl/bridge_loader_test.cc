@@ -24,7 +24,6 @@ class NamedHost final : public BridgeHost {
     return false;
   }
   void PostAction(WindowId /*window*/, AccessibleObject* /*object*/, int /*action*/) override {}
-  void Wake() override {}
 
  private:
   std::string name_;

@@ -27,9 +27,9 @@ class BridgeHost {
   virtual bool InnerOrigin(WindowId window, int& x, int& y) const = 0;
   // A tool asked for an action of an object of `window`: queued, and delivered to the
   // application as Event::AccessibleAction from its loop after the tool has its answer.
+  // Called only from Bridge::Dispatch, after which the loop looks at its queue before it
+  // waits again.
   virtual void PostAction(WindowId window, AccessibleObject* object, int action) = 0;
-  // Wakes the program's wait, when the bridge has work of its own for the loop.
-  virtual void Wake() = 0;
 };
 
 // The bridge, made by the plugin.

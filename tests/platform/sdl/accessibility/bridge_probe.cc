@@ -255,7 +255,6 @@ class FakeHost : public platform::accessibility::BridgeHost {
     Say("posted " + object->Name() + " " + std::to_string(action));
     posted.push_back({object, action});
   }
-  void Wake() override {}
 
   std::deque<PostedAction> posted;
 };
