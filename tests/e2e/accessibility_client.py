@@ -264,9 +264,17 @@ def full():
     check(pyatspi.STATE_FOCUSED in states_of(spin), "the field has the focus again")
 
 
+def window_viewable():
+    info = subprocess.run(["xwininfo", "-id", MAIN_WIN], capture_output=True, text=True)
+    return info.returncode == 0 and "Map State: IsViewable" in info.stdout
+
+
 def late():
     listen()
-    # Off: the program is on the screen but not on the accessibility bus.
+    # Off: the program is on the screen, and so past its start, but not on the accessibility
+    # bus, given time to hear that it is off.
+    if not check(pump(window_viewable, 15), "the window is on the screen"):
+        return
     time.sleep(1)
     check(application() is None, "no application on the bus while assistive technology is off")
     subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",

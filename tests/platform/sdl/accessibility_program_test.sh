@@ -61,6 +61,29 @@ start() {
   pid=$!
   wait_until "the window" xdotool search --pid "$pid" >/dev/null
 }
+# The program's own connection to the session bus, which its watch of the accessibility
+# status makes once its loop runs.
+on_session_bus() {
+  local name
+  for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.ListNames | grep -o '":[0-9.]*"' | tr -d '"'); do
+    [ "$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+      awk '/uint32/ {print $2}')" = "$pid" ] && return 0
+  done
+  return 1
+}
+# The program as an application on the accessibility bus, as a screen reader finds it: its
+# bridge is registered and served.
+on_accessibility_bus() {
+  /usr/bin/python3 -c '
+import sys
+import pyatspi
+pid = int(sys.argv[1])
+desktop = pyatspi.Registry.getDesktop(0)
+sys.exit(0 if any(a is not None and a.get_process_id() == pid for a in desktop) else 1)
+' "$pid" 2>/dev/null
+}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 expect_idle() {
   local before after
@@ -82,21 +105,22 @@ expect_end() {
 # Off: the launcher runs and says so.
 set_enabled false
 start
-# Time enough for the answer to arrive and be acted on.
+# Time enough, once its watch is connected, for the answer to arrive and be acted on.
+wait_until "the program's watch on the session bus" on_session_bus
 sleep 1
 accessibility_loaded && fail "accessibility libraries loaded while it is off"
 expect_idle "with assistive technology off"
 # Turned on while the program runs.
 set_enabled true
 wait_until "the accessibility plugin to load" accessibility_loaded
-sleep 1
+wait_until "the application on the accessibility bus" on_accessibility_bus
 expect_idle "with assistive technology turned on while it ran"
 expect_end "with assistive technology on"
 
 # On before the start.
 start
 wait_until "the accessibility plugin to load" accessibility_loaded
-sleep 1
+wait_until "the application on the accessibility bus" on_accessibility_bus
 expect_idle "with assistive technology on from the start"
 expect_end "with assistive technology on from the start"
 [ -s "$work/err" ] && fail "the program said something on standard error"
