@@ -358,6 +358,9 @@ def main():
                                e[2] == 3 for e in events)), "the new child is announced")
         check(frame.childCount == 4 and frame[3].name == "Loaded" and
               frame[3].getRole() == pyatspi.ROLE_LABEL, "the new child is read")
+        label_interfaces = set(frame[3].get_interfaces())
+        check("Text" in label_interfaces and "EditableText" not in label_interfaces,
+              "a label's text is read, not edited: %s" % label_interfaces)
         probe.send("unlabel")
         check(pump(lambda: any(e[0] == "object:children-changed:remove" and e[1] == "Form2"
                                for e in events)), "the child's leaving is announced")
@@ -367,6 +370,17 @@ def main():
                                for e in events)), "the button's move is announced")
         check(tuple(component.getExtents(pyatspi.DESKTOP_COORDS)) == (115, 70, 80, 25),
               "the button's new place")
+        # A picture that shows nothing is not found at its place.
+        at_picture = frame.queryComponent().getAccessibleAtPoint(150, 150,
+                                                                 pyatspi.DESKTOP_COORDS)
+        check(at_picture is not None and at_picture.getRole() == pyatspi.ROLE_IMAGE,
+              "the picture at its place")
+        probe.send("unshow")
+        check(pump(lambda: probe.said("unshown")), "the picture shows nothing")
+        at_picture = frame.queryComponent().getAccessibleAtPoint(150, 150,
+                                                                 pyatspi.DESKTOP_COORDS)
+        check(at_picture is None or at_picture.getRole() != pyatspi.ROLE_IMAGE,
+              "a picture that shows nothing is not found at its place")
         probe.send("describe A road at night")
         check(pump(lambda: any(e[0] == "object:property-change:accessible-description"
                                for e in events)), "the new description is announced")

@@ -11,7 +11,7 @@
 //   name TEXT           the button is renamed
 //   move                the button moves 5 pixels to the right
 //   describe TEXT       the picture's description changes
-//   label               a label appears in the window
+//   label               a label appears in the window (its text readable, not editable)
 //   unlabel             the label leaves it
 //   dialog              an alert opens and takes the focus
 //   undialog            the alert closes, giving the focus back to the window
@@ -22,6 +22,7 @@
 //   fail / unfail       the field's every call throws, as an object failing within would
 //   badname             the button's name gets a byte that is not UTF-8
 //   badtext             the field's text gets one
+//   unshow              the picture shows nothing any more
 //   release             the action that is running ends
 //   remove              the window's tree goes
 //   quit
@@ -137,6 +138,13 @@ class FakeObject : public AccessibleObject {
   FakeObject* parent_ = nullptr;
   std::vector<FakeObject*> children_;
   std::vector<std::string> actions_;
+};
+
+// A label: its text is its name, to be read.
+class FakeLabel : public FakeObject {
+ public:
+  using FakeObject::FakeObject;
+  std::optional<std::string> Text() const override { return name_; }
 };
 
 // A number field: its text is the number; it takes digits only, and numbers in its range.
@@ -289,7 +297,7 @@ int main(int argc, char** argv) {
                 kControl | state::kFocusable | state::kEditable | state::kSingleLine);
   FakeObject picture(AccessibleRole::kImage, "", {10, 60, 200, 100}, kControl);
   picture.description_ = "A road seen from behind the car";
-  FakeObject label(AccessibleRole::kLabel, "Loaded", {10, 170, 100, 16}, kControl);
+  FakeLabel label(AccessibleRole::kLabel, "Loaded", {10, 170, 100, 16}, kControl);
   FakeObject dialog(AccessibleRole::kAlert, "probe", {0, 0, 200, 100},
                     kControl | state::kActive | state::kModal);
   FakeObject ok(AccessibleRole::kPushButton, "OK", {60, 60, 80, 25},
@@ -429,6 +437,9 @@ int main(int argc, char** argv) {
         event.type = AccessibleEvent::Type::kNameChanged;
         event.object = &button;
         Raise(event);
+      } else if (word == "unshow") {
+        picture.SetStates(picture.states_ & ~(state::kShowing | state::kVisible));
+        Say("unshown");
       } else if (word == "badtext") {
         // A lead byte without its continuation: one character, as the toolkit counts it.
         spin.SetText(

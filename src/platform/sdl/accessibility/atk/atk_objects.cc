@@ -239,7 +239,9 @@ AtkObject* RefAccessibleAtPoint(AtkComponent* component, gint x, gint y, AtkCoor
     descended = false;
     for (int i = at->ChildCount() - 1; i >= 0; --i) {
       AccessibleObject* child = at->Child(i);
-      if (child && Contains(child->Bounds(), x, y)) {
+      // What shows nothing (an empty picture) is not found there, as on the screen.
+      if (child && (child->States() & accessible_state::kShowing) &&
+          Contains(child->Bounds(), x, y)) {
         found = at = child;
         descended = true;
         break;
@@ -569,7 +571,7 @@ void EditableTextInit(gpointer iface, gpointer) {
 
 // --- The types, one per combination of interfaces ---
 
-enum TypeKind { kPlain = 0, kWithValue = 1, kWithText = 2, kWindow = 4 };
+enum TypeKind { kPlain = 0, kWithValue = 1, kWithText = 2, kWindow = 4, kEditable = 8 };
 
 GType RegisterType(const char* name, GType parent, const GTypeInfo& info,
                    std::initializer_list<std::pair<GType, GInterfaceInitFunc>> interfaces) {
@@ -585,7 +587,7 @@ GType RegisterType(const char* name, GType parent, const GTypeInfo& info,
 }
 
 GType TypeFor(int kind) {
-  static GType types[8] = {};
+  static GType types[16] = {};
   if (types[kind]) return types[kind];
   static const GTypeInfo base_info = {
       sizeof(DashboardAccessibleClass), nullptr, nullptr, ClassInit, nullptr, nullptr,
@@ -608,10 +610,16 @@ GType TypeFor(int kind) {
         RegisterType("DashboardAccessibleValue", base, derived_info, {{ATK_TYPE_VALUE, ValueInit}});
   } else if (kind == kWithText) {
     types[kind] =
-        RegisterType("DashboardAccessibleText", base, derived_info,
+        RegisterType("DashboardAccessibleText", base, derived_info, {{ATK_TYPE_TEXT, TextInit}});
+  } else if (kind == (kWithText | kEditable)) {
+    types[kind] =
+        RegisterType("DashboardAccessibleEditableText", base, derived_info,
                      {{ATK_TYPE_TEXT, TextInit}, {ATK_TYPE_EDITABLE_TEXT, EditableTextInit}});
-  } else {
+  } else if (kind == (kWithValue | kWithText)) {
     types[kind] = RegisterType("DashboardAccessibleValueText", base, derived_info,
+                               {{ATK_TYPE_VALUE, ValueInit}, {ATK_TYPE_TEXT, TextInit}});
+  } else {
+    types[kind] = RegisterType("DashboardAccessibleValueEditableText", base, derived_info,
                                {{ATK_TYPE_VALUE, ValueInit},
                                 {ATK_TYPE_TEXT, TextInit},
                                 {ATK_TYPE_EDITABLE_TEXT, EditableTextInit}});
@@ -674,7 +682,12 @@ AtkObject* NewAccessibleFor(AtkBridge* bridge, WindowId window, AccessibleObject
     kind = kWindow;
   } else {
     if (object->Value()) kind |= kWithValue;
-    if (object->Text()) kind |= kWithText;
+    // Editable text only where the object says that it is editable: a label's text is
+    // read, never changed.
+    if (object->Text()) {
+      kind |= kWithText;
+      if (object->States() & accessible_state::kEditable) kind |= kEditable;
+    }
   }
   AtkObject* accessible = ATK_OBJECT(g_object_new(TypeFor(kind), nullptr));
   AtkNode* node = new AtkNode;

@@ -29,8 +29,8 @@ struct AtkNode {
 };
 
 // Makes the ATK object for `object`, of a type with the interfaces the object has: value
-// where it holds a number, text and editable text where it has text, window for a
-// window's own object. The caller owns the one reference.
+// where it holds a number, text where it has text, editable text where that text is
+// editable, window for a window's own object. The caller owns the one reference.
 AtkObject* NewAccessibleFor(AtkBridge* bridge, WindowId window, AccessibleObject* object);
 // The node of an object made by NewAccessibleFor; null for any other object.
 AtkNode* NodeOf(AtkObject* accessible);
