@@ -235,7 +235,9 @@ class Platform {
   virtual std::unique_ptr<Window> CreateWindow(const WindowOptions& options) = 0;
 
   // Blocks until an event arrives or `timeout_ms` passes (negative: no timeout). Never
-  // spins: an idle application costs no CPU.
+  // spins: an idle application costs no CPU. May end early with nothing after serving
+  // assistive technology, whose requests can change what the windows show, so that the
+  // application paints and announces it.
   virtual std::optional<Event> WaitEvent(int timeout_ms) = 0;
 
   // Milliseconds on a monotonic clock.

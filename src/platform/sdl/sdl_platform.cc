@@ -197,7 +197,9 @@ std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
       waited = true;
       // Events that Xlib has read already would never show on the descriptor.
       if (desktop_->FlushBeforeWait()) continue;
-      WaitOnDescriptors(display_fd, remaining);
+      // What a tool changed is painted and announced by the application before it waits
+      // again: the wait ends with nothing, as when its time is up.
+      if (WaitOnDescriptors(display_fd, remaining)) return std::nullopt;
       continue;
     }
     if (timeout_ms < 0) {
@@ -216,7 +218,7 @@ std::optional<Event> SdlPlatform::WaitEvent(int timeout_ms) {
   }
 }
 
-void SdlPlatform::WaitOnDescriptors(int display_fd, int timeout_ms) {
+bool SdlPlatform::WaitOnDescriptors(int display_fd, int timeout_ms) {
   fds_.clear();
   fds_.push_back(pollfd{display_fd, POLLIN, 0});
   // A signal that came after SDL's queue was read writes to its pipe.
@@ -227,7 +229,7 @@ void SdlPlatform::WaitOnDescriptors(int display_fd, int timeout_ms) {
   const int ready = poll(fds_.data(), fds_.size(), timeout_ms);
   if (ready < 0) {
     // A signal interrupted the wait; the next pump reads its quit. Nothing else is ready.
-    if (errno == EINTR || errno == EAGAIN) return;
+    if (errno == EINTR || errno == EAGAIN) return false;
     throw EPlatformError(std::string("Cannot wait for events: ") + std::strerror(errno));
   }
   if (fds_[1].revents != 0) TakeEndingSignals();
@@ -237,7 +239,7 @@ void SdlPlatform::WaitOnDescriptors(int display_fd, int timeout_ms) {
     status_watch_->Dispatch(fds_);
     if (status_watch_->Enabled()) LoadAccessibility();
   }
-  if (bridge_ != nullptr) bridge_->Dispatch(fds_);
+  return bridge_ != nullptr && bridge_->Dispatch(fds_);
 }
 
 void SdlPlatform::StartAccessibility() {

@@ -106,8 +106,8 @@ class SdlPlatform final : public Platform {
 
   // One sleep in poll() on the desktop's connection `display_fd` and every other
   // descriptor, for at most `timeout_ms` (negative: no limit), and the service of what
-  // arrived on the others.
-  void WaitOnDescriptors(int display_fd, int timeout_ms);
+  // arrived on the others. Returns whether the accessibility bridge served a tool.
+  bool WaitOnDescriptors(int display_fd, int timeout_ms);
   // Starts the watch of the session bus, once.
   void StartAccessibility();
   // Loads the bridge, once, and gives it every window's tree.

@@ -22,5 +22,9 @@ struct RecordingBridge : platform::accessibility::Bridge {
   int waits = 0;
 };
 
+// Written to `action_pipe[1]`: a tool's request that the bridge serves without an action,
+// as a value set through the bridge.
+inline constexpr char kChangeWithoutAction = 0x7f;
+
 // The plugin refuses to make a bridge for an application of this name.
 inline constexpr char kRefusedApplication[] = "refused";

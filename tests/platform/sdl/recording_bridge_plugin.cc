@@ -43,12 +43,13 @@ class Recorder final : public RecordingBridge {
     first_ = fds.size();
     fds.push_back(pollfd{action_pipe[0], POLLIN, 0});
   }
-  void Dispatch(const std::vector<pollfd>& fds) override {
-    if (first_ >= fds.size() || (fds[first_].revents & POLLIN) == 0) return;
+  bool Dispatch(const std::vector<pollfd>& fds) override {
+    if (first_ >= fds.size() || (fds[first_].revents & POLLIN) == 0) return false;
     char byte = 0;
     while (read(action_pipe[0], &byte, 1) == 1) {
-      if (root != nullptr) host->PostAction(window, root, byte);
+      if (root != nullptr && byte != kChangeWithoutAction) host->PostAction(window, root, byte);
     }
+    return true;
   }
 
  private:

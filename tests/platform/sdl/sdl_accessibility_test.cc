@@ -248,6 +248,27 @@ TEST_F(SdlAccessibilityTest, TheBridgesConnectionsAreServedAndItsActionsArriveAs
   }
 }
 
+TEST_F(SdlAccessibilityTest, AToolsRequestEndsTheWaitSoThatItsChangeIsPainted) {
+  ASSERT_TRUE(launcher_.Start(bus_.address(), true, true));
+  StartPlatform();
+  Window& window = NewWindow("change");
+  window.SetAccessibleRoot(&root_);
+  window.Show();
+  ASSERT_TRUE(ServeUntil([&] { return platform_->AccessibilityLoaded(); }));
+  RecordingBridge* bridge = Recording();
+  ASSERT_NE(bridge, nullptr);
+  ServeFor(200);
+  // A request that changes a window without an event of its own (a value set by a tool)
+  // must still hand control back to the application, which paints after each wait.
+  ASSERT_EQ(write(bridge->action_pipe[1], &kChangeWithoutAction, 1), 1);
+  // Events of the window may come first; the wait that serves the request ends empty, long
+  // long before its time is up.
+  const auto start = Clock::now();
+  while (platform_->WaitEvent(30'000).has_value()) {
+  }
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(15)) << "the wait went on after the request";
+}
+
 TEST_F(SdlAccessibilityTest, WithoutASessionBusNoConnectionIsTried) {
   char pattern[] = "/tmp/sdl-accessibility-runtime-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -48,9 +48,11 @@ class Bridge {
   // The loop's wait: before it, the bridge adds the descriptors it needs watched to `fds`
   // and may shorten `timeout_ms` (negative: none) to a deadline of its own; after it,
   // Dispatch serves what arrived, reading the same entries' revents. Dispatch may call
-  // into the trees (on this thread) and the host.
+  // into the trees (on this thread) and the host. It returns whether it served anything:
+  // a tool's request may have changed what the windows show, and the loop then ends its
+  // wait so that the application paints it and announces it.
   virtual void PrepareWait(std::vector<pollfd>& fds, int& timeout_ms) = 0;
-  virtual void Dispatch(const std::vector<pollfd>& fds) = 0;
+  virtual bool Dispatch(const std::vector<pollfd>& fds) = 0;
 };
 
 }  // namespace platform::accessibility

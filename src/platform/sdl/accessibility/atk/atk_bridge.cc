@@ -356,8 +356,8 @@ void AtkBridge::PrepareWait(std::vector<pollfd>& fds, int& timeout_ms) {
   if (timeout >= 0 && (timeout_ms < 0 || timeout < timeout_ms)) timeout_ms = timeout;
 }
 
-void AtkBridge::Dispatch(const std::vector<pollfd>& fds) {
-  if (!prepared_) return;
+bool AtkBridge::Dispatch(const std::vector<pollfd>& fds) {
+  if (!prepared_) return false;
   prepared_ = false;
   for (std::size_t i = 0; i < gfds_.size(); ++i) {
     std::size_t at = first_fd_ + i;
@@ -367,7 +367,9 @@ void AtkBridge::Dispatch(const std::vector<pollfd>& fds) {
   if (g_main_context_check(context_, max_priority_, gfds_.data(),
                            static_cast<gint>(gfds_.size()))) {
     g_main_context_dispatch(context_);
+    return true;
   }
+  return false;
 }
 
 }  // namespace platform::accessibility

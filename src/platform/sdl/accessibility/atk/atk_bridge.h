@@ -29,7 +29,7 @@ class AtkBridge final : public Bridge {
   void WindowShown(WindowId window, bool shown) override;
   void Notify(WindowId window, const AccessibleEvent& event) override;
   void PrepareWait(std::vector<pollfd>& fds, int& timeout_ms) override;
-  void Dispatch(const std::vector<pollfd>& fds) override;
+  bool Dispatch(const std::vector<pollfd>& fds) override;
 
   // For the ATK objects.
   BridgeHost* host() const { return host_; }
