@@ -411,13 +411,9 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
-    return Guarded(
-        [&]() -> HRESULT {
-          if (out == nullptr) return E_POINTER;
-          *out = nullptr;
-          AccessibleObject* target = nullptr;
-          const HRESULT resolved = Resolve(child, target);
-          if (FAILED(resolved)) return resolved;
+    return OnChild(
+        child,
+        [&](AccessibleObject* target) -> HRESULT {
           if (target == object_) return E_INVALIDARG;
           *out = For(tree_, target);
           return S_OK;
@@ -430,13 +426,9 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    return Guarded(
-        [&]() -> HRESULT {
-          if (value == nullptr) return E_POINTER;
-          *value = nullptr;
-          AccessibleObject* target = nullptr;
-          const HRESULT resolved = Resolve(child, target);
-          if (FAILED(resolved)) return resolved;
+    return OnChild(
+        child,
+        [&](AccessibleObject* target) -> HRESULT {
           const std::optional<std::string> text = ValueText(*target);
           return text.has_value() ? Answer(*text, value) : DISP_E_MEMBERNOTFOUND;
         },
@@ -448,13 +440,9 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    return Guarded(
-        [&]() -> HRESULT {
-          if (role == nullptr) return E_POINTER;
-          role->vt = VT_EMPTY;
-          AccessibleObject* target = nullptr;
-          const HRESULT resolved = Resolve(child, target);
-          if (FAILED(resolved)) return resolved;
+    return OnChild(
+        child,
+        [&](AccessibleObject* target) -> HRESULT {
           role->lVal = static_cast<LONG>(MsaaRole(target->Role()));
           role->vt = VT_I4;
           return S_OK;
@@ -463,13 +451,9 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    return Guarded(
-        [&]() -> HRESULT {
-          if (state == nullptr) return E_POINTER;
-          state->vt = VT_EMPTY;
-          AccessibleObject* target = nullptr;
-          const HRESULT resolved = Resolve(child, target);
-          if (FAILED(resolved)) return resolved;
+    return OnChild(
+        child,
+        [&](AccessibleObject* target) -> HRESULT {
           state->lVal = static_cast<LONG>(MsaaState(target->Role(), target->States()));
           state->vt = VT_I4;
           return S_OK;
@@ -530,13 +514,9 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
-    return Guarded(
-        [&]() -> HRESULT {
-          if (action == nullptr) return E_POINTER;
-          *action = nullptr;
-          AccessibleObject* target = nullptr;
-          const HRESULT resolved = Resolve(child, target);
-          if (FAILED(resolved)) return resolved;
+    return OnChild(
+        child,
+        [&](AccessibleObject* target) -> HRESULT {
           if (target->ActionCount() <= 0) return DISP_E_MEMBERNOTFOUND;
           return Answer(target->ActionName(0), action);
         },
@@ -544,24 +524,14 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT child) override {
-    return Guarded([&]() -> HRESULT {
-      AccessibleObject* target = nullptr;
-      const HRESULT resolved = Resolve(child, target);
-      return FAILED(resolved) ? resolved : DISP_E_MEMBERNOTFOUND;
-    });
+    return OnChild(child, [](AccessibleObject*) { return DISP_E_MEMBERNOTFOUND; });
   }
 
   HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* width, long* height,
                                         VARIANT child) override {
-    return Guarded(
-        [&]() -> HRESULT {
-          for (long* out : {x, y, width, height}) Clear(out);
-          if (x == nullptr || y == nullptr || width == nullptr || height == nullptr) {
-            return E_POINTER;
-          }
-          AccessibleObject* target = nullptr;
-          const HRESULT resolved = Resolve(child, target);
-          if (FAILED(resolved)) return resolved;
+    return OnChild(
+        child,
+        [&](AccessibleObject* target) -> HRESULT {
           const AccessibleRect bounds = target->Bounds();
           POINT origin{bounds.x, bounds.y};
           if (!ClientToScreen(tree_->window, &origin)) return E_FAIL;
@@ -575,13 +545,9 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
-    return Guarded(
-        [&]() -> HRESULT {
-          if (end == nullptr) return E_POINTER;
-          end->vt = VT_EMPTY;
-          AccessibleObject* target = nullptr;
-          const HRESULT resolved = Resolve(start, target);
-          if (FAILED(resolved)) return resolved;
+    return OnChild(
+        start,
+        [&](AccessibleObject* target) -> HRESULT {
           AccessibleObject* found = nullptr;
           switch (direction) {
             case NAVDIR_FIRSTCHILD:
@@ -645,10 +611,7 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-    return Guarded([&]() -> HRESULT {
-      AccessibleObject* target = nullptr;
-      const HRESULT resolved = Resolve(child, target);
-      if (FAILED(resolved)) return resolved;
+    return OnChild(child, [&](AccessibleObject* target) -> HRESULT {
       if (target->ActionCount() <= 0) return DISP_E_MEMBERNOTFOUND;
       if (!TakesInput(*target)) return E_FAIL;
       // The tool's call returns first: the action may open a dialog that waits for the
@@ -663,18 +626,11 @@ class AccessibleWrapper final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR) override {
-    return Guarded([&]() -> HRESULT {
-      AccessibleObject* target = nullptr;
-      const HRESULT resolved = Resolve(child, target);
-      return FAILED(resolved) ? resolved : DISP_E_MEMBERNOTFOUND;
-    });
+    return OnChild(child, [](AccessibleObject*) { return DISP_E_MEMBERNOTFOUND; });
   }
 
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
-    return Guarded([&]() -> HRESULT {
-      AccessibleObject* target = nullptr;
-      const HRESULT resolved = Resolve(child, target);
-      if (FAILED(resolved)) return resolved;
+    return OnChild(child, [&](AccessibleObject* target) -> HRESULT {
       if (!target->Value().has_value()) return DISP_E_MEMBERNOTFOUND;
       if (!TakesInput(*target)) return E_FAIL;
       // Set now, a value would change the application's state in the middle of its work;
@@ -745,13 +701,9 @@ class AccessibleWrapper final : public IAccessible {
   // A text of the object that a call names; S_FALSE and no text where it has none.
   template <typename Read>
   HRESULT Text(const VARIANT& child, BSTR* out, const Read& read) const {
-    return Guarded(
-        [&]() -> HRESULT {
-          if (out == nullptr) return E_POINTER;
-          *out = nullptr;
-          AccessibleObject* target = nullptr;
-          const HRESULT resolved = Resolve(child, target);
-          if (FAILED(resolved)) return resolved;
+    return OnChild(
+        child,
+        [&](AccessibleObject* target) -> HRESULT {
           const std::string text = read(*target);
           if (text.empty()) return S_FALSE;
           return Answer(text, out);
@@ -761,15 +713,25 @@ class AccessibleWrapper final : public IAccessible {
 
   // A text that no object has.
   HRESULT Nothing(const VARIANT& child, BSTR* out) const {
+    return OnChild(
+        child, [](AccessibleObject*) { return S_FALSE; }, out);
+  }
+
+  // The frame of every call that names an object by `child`: run under the guard, with
+  // every out-parameter cleared first, E_POINTER when one is missing, and the error of a
+  // `child` that names no object; otherwise `body`'s answer for the object named.
+  template <typename Body, typename... Outs>
+  HRESULT OnChild(const VARIANT& child, const Body& body, Outs*... outs) const {
     return Guarded(
         [&]() -> HRESULT {
-          if (out == nullptr) return E_POINTER;
-          *out = nullptr;
+          (Clear(outs), ...);
+          if (((outs == nullptr) || ...)) return E_POINTER;
           AccessibleObject* target = nullptr;
           const HRESULT resolved = Resolve(child, target);
-          return FAILED(resolved) ? resolved : S_FALSE;
+          if (FAILED(resolved)) return resolved;
+          return body(target);
         },
-        out);
+        outs...);
   }
 
   std::atomic<ULONG> references_{1};
