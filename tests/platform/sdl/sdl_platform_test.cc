@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/native_platform.h"
+#include "scoped_env.h"
 #include "ui/application.h"
 #include "ui/last_resort.h"
 // After GoogleTest and our own headers, whose names Xlib's macros would replace.
@@ -45,29 +46,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPatienceMs = 5000;
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_.has_value()) {
-      setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 std::string PropertyText(Display* x, ::Window window, Atom property, Atom type) {
   Atom actual = 0;

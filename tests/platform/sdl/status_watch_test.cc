@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "fake_session_bus.h"
+#include "scoped_env.h"
 
 namespace platform::accessibility {
 namespace {
@@ -26,29 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPatienceMs = 5000;
 
-// Sets an environment variable (or unsets it: null) for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_.has_value()) {
-      setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 // Serves the watch as the program's wait does until `done` or `ms` pass; whether `done`.
 bool Serve(StatusWatch& watch, const std::function<bool()>& done, int ms = kPatienceMs) {
