@@ -119,6 +119,23 @@ class SdlAccessibilityTest : public ::testing::Test {
     return true;
   }
 
+  // Starts the platform with assistive technology on, shows a window titled `title` with
+  // `root_` as its tree, and serves the loop until the bridge is loaded and has settled.
+  // `bridge`: the recording bridge, or null when it never loaded.
+  Window& StartWithBridge(const std::string& title, RecordingBridge*& bridge) {
+    bridge = nullptr;
+    const bool started = launcher_.Start(bus_.address(), true, true);
+    StartPlatform();
+    Window& window = NewWindow(title);
+    window.SetAccessibleRoot(&root_);
+    window.Show();
+    if (started && ServeUntil([&] { return platform_->AccessibilityLoaded(); })) {
+      ServeFor(200);
+      bridge = Recording();
+    }
+    return window;
+  }
+
   // Takes the events of `ms`.
   void ServeFor(int ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
@@ -202,15 +219,9 @@ TEST_F(SdlAccessibilityTest, TurnedOnWhileRunningLoadsTheBridge) {
 }
 
 TEST_F(SdlAccessibilityTest, TheBridgesConnectionsAreServedAndItsActionsArriveAsEvents) {
-  ASSERT_TRUE(launcher_.Start(bus_.address(), true, true));
-  StartPlatform();
-  Window& window = NewWindow("actions");
-  window.SetAccessibleRoot(&root_);
-  window.Show();
-  ASSERT_TRUE(ServeUntil([&] { return platform_->AccessibilityLoaded(); }));
-  RecordingBridge* bridge = Recording();
+  RecordingBridge* bridge = nullptr;
+  Window& window = StartWithBridge("actions", bridge);
   ASSERT_NE(bridge, nullptr);
-  ServeFor(200);
   // A tool's request arrives on the bridge's descriptor while the program sleeps.
   const char action = 3;
   ASSERT_EQ(write(bridge->action_pipe[1], &action, 1), 1);
@@ -249,15 +260,9 @@ TEST_F(SdlAccessibilityTest, TheBridgesConnectionsAreServedAndItsActionsArriveAs
 }
 
 TEST_F(SdlAccessibilityTest, AToolsRequestEndsTheWaitSoThatItsChangeIsPainted) {
-  ASSERT_TRUE(launcher_.Start(bus_.address(), true, true));
-  StartPlatform();
-  Window& window = NewWindow("change");
-  window.SetAccessibleRoot(&root_);
-  window.Show();
-  ASSERT_TRUE(ServeUntil([&] { return platform_->AccessibilityLoaded(); }));
-  RecordingBridge* bridge = Recording();
+  RecordingBridge* bridge = nullptr;
+  StartWithBridge("change", bridge);
   ASSERT_NE(bridge, nullptr);
-  ServeFor(200);
   // A request that changes a window without an event of its own (a value set by a tool)
   // must still hand control back to the application, which paints after each wait.
   ASSERT_EQ(write(bridge->action_pipe[1], &kChangeWithoutAction, 1), 1);
