@@ -309,6 +309,35 @@ TEST_F(PictureCheck, WritesPamWithAlphaByMode) {
       "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n\x10\x20\x30\x40");
 }
 
+TEST_F(PictureCheck, GammaMapsEverySampleAsTheMathsLibraryDoes) {
+  // The tool loads the maths library only for a gamma chunk: every sample of a ramp, for
+  // gammas darker, plainer and brighter than the screen's, is the nearest integer to
+  // 255 * (v / 255) ^ (1 / (g / 100000 * 2.2)), as this process's library gives it.
+  RawPicture ramp{256, 1, 8, {}};
+  for (std::uint64_t v = 0; v < 256; ++v) ramp.pixels.push_back(v);
+  const std::string header =
+      "P7\nWIDTH 256\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  for (const std::uint32_t gamma : {25000u, 45455u, 100000u, 250000u}) {
+    const fs::path file = Write("ramp.png", PngBuilder()
+                                                .Signature()
+                                                .Header(256, 1, 8, 0)
+                                                .Chunk("gAMA", Be32(gamma))
+                                                .ImageData(Compress(Scanlines(ramp)))
+                                                .End()
+                                                .Build());
+    const fs::path pam = dir_ / "ramp.pam";
+    const Outcome run = Check({file.string(), "--pam", pam.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string expected = header;
+    const double power = 1.0 / (gamma / 100000.0 * 2.2);
+    for (int v = 0; v < 256; ++v) {
+      const char mapped = static_cast<char>(std::lround(255.0 * std::pow(v / 255.0, power)));
+      expected += {mapped, mapped, mapped, '\xFF'};
+    }
+    EXPECT_EQ(ReadText(pam), expected) << "gamma " << gamma;
+  }
+}
+
 TEST_F(PictureCheck, UnwritablePamIsAnError) {
   const fs::path file = Write("ok.png", PngBuilder::Simple(RawPicture{1, 1, 8, {1}}, 8, 0));
   const Outcome run = Check({file.string(), "--pam", (dir_ / "no-such-dir" / "out.pam").string()});
