@@ -1,11 +1,14 @@
 #include "app/start_up.h"
 
 #include <clocale>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 
 #include "app/resources.h"
 #include "app/unit2.h"
+#include "base/byte_order.h"
 #include "graphics/font.h"
 #include "graphics/icon_file.h"
 #include "ui/application.h"
@@ -14,15 +17,22 @@
 namespace app {
 
 std::vector<platform::IconImage> LoadMainIcon() {
+  std::vector<graphics::Bitmap> bitmaps = graphics::ReadIconFile(FindResource("MAINICON"));
   std::vector<platform::IconImage> images;
-  for (const graphics::Bitmap& bitmap : graphics::ReadIconFile(FindResource("MAINICON"))) {
+  images.reserve(bitmaps.size());
+  for (graphics::Bitmap& bitmap : bitmaps) {
     platform::IconImage icon;
     icon.width = bitmap.width;
     icon.height = bitmap.height;
-    icon.pixels.reserve(static_cast<std::size_t>(icon.width) * icon.height);
-    for (int y = 0; y < bitmap.height; ++y) {
-      for (int x = 0; x < bitmap.width; ++x) icon.pixels.push_back(bitmap.Pixel(x, y));
+    const std::size_t count = static_cast<std::size_t>(icon.width) * icon.height;
+    icon.pixels.resize(count);
+    const std::uint8_t* bytes = bitmap.pixels.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      icon.pixels[i] = base::ReadLittleEndian32(bytes + 4 * i);
     }
+    // Each decoded picture is let go once copied rather than when all are, so that the
+    // pictures are held twice only one at a time.
+    bitmap = graphics::Bitmap{};
     images.push_back(std::move(icon));
   }
   return images;

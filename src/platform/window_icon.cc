@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 namespace {
@@ -31,14 +32,38 @@ const IconImage* ChooseIcon(const std::vector<IconImage>& images, int size) {
 }
 
 std::vector<unsigned long> NetWmIconData(const std::vector<IconImage>& images) {
+  std::size_t items = 0;
+  for (const IconImage& image : images) {
+    if (IsUsableIcon(image)) items += 2 + image.pixels.size();
+  }
   std::vector<unsigned long> data;
+  data.reserve(items);
+  WriteNetWmIconData(images, std::max<std::size_t>(items, 1),
+                     [&](const unsigned long* piece, std::size_t count) {
+                       data.insert(data.end(), piece, piece + count);
+                     });
+  return data;
+}
+
+void WriteNetWmIconData(const std::vector<IconImage>& images, std::size_t max_items,
+                        const std::function<void(const unsigned long*, std::size_t)>& write) {
+  max_items = std::max<std::size_t>(max_items, 1);
+  std::vector<unsigned long> piece;
+  piece.reserve(max_items);
+  const auto add = [&](unsigned long item) {
+    piece.push_back(item);
+    if (piece.size() == max_items) {
+      write(piece.data(), piece.size());
+      piece.clear();
+    }
+  };
   for (const IconImage& image : images) {
     if (!IsUsableIcon(image)) continue;
-    data.push_back(static_cast<unsigned long>(image.width));
-    data.push_back(static_cast<unsigned long>(image.height));
-    data.insert(data.end(), image.pixels.begin(), image.pixels.end());
+    add(static_cast<unsigned long>(image.width));
+    add(static_cast<unsigned long>(image.height));
+    for (const std::uint32_t pixel : image.pixels) add(pixel);
   }
-  return data;
+  if (!piece.empty()) write(piece.data(), piece.size());
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -17,5 +19,13 @@ const IconImage* ChooseIcon(const std::vector<IconImage>& images, int size);
 // its height and its pixels row by row, each one CARDINAL. Xlib passes 32-bit property
 // items as C longs, so the items are longs whatever their width.
 std::vector<unsigned long> NetWmIconData(const std::vector<IconImage>& images);
+
+// The same value handed to `write` in pieces of at most `max_items` items (at least one),
+// in order, none empty; nothing when no image is usable. A window's icons at every size
+// come to over half a megabyte as longs; in pieces they need no more than one piece's
+// room, which a property built with one replacing and then appending writes allows.
+void WriteNetWmIconData(
+    const std::vector<IconImage>& images, std::size_t max_items,
+    const std::function<void(const unsigned long* items, std::size_t count)>& write);
 
 }  // namespace platform

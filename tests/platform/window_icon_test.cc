@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -58,6 +60,39 @@ TEST(NetWmIconDataTest, ListsEachUsableImageWithItsSize) {
 TEST(NetWmIconDataTest, IsEmptyWithoutUsableImages) {
   EXPECT_TRUE(NetWmIconData({}).empty());
   EXPECT_TRUE(NetWmIconData({IconImage{}}).empty());
+}
+
+// Written in pieces, the value is the same whatever the size of a piece, every piece
+// full but the last, and a piece boundary anywhere: inside a picture, between its size
+// and its pixels, between pictures.
+TEST(NetWmIconDataTest, InPiecesIsTheSameValueWhateverThePieceSize) {
+  IconImage broken = Square(3);
+  broken.pixels.pop_back();
+  const std::vector<IconImage> images = {Square(2), broken, Square(3)};
+  const std::vector<unsigned long> whole = NetWmIconData(images);
+  ASSERT_EQ(whole.size(), 2u + 4 + 2 + 9);
+  for (const std::size_t max_items :
+       {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{6},
+        whole.size(), whole.size() + 1, std::size_t{4096}}) {
+    std::vector<std::size_t> sizes;
+    std::vector<unsigned long> joined;
+    WriteNetWmIconData(images, max_items, [&](const unsigned long* items, std::size_t count) {
+      sizes.push_back(count);
+      joined.insert(joined.end(), items, items + count);
+    });
+    EXPECT_EQ(joined, whole) << max_items;
+    const std::size_t limit = std::max<std::size_t>(max_items, 1);
+    ASSERT_FALSE(sizes.empty()) << max_items;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      EXPECT_GT(sizes[i], 0u) << max_items;
+      if (i + 1 < sizes.size()) {
+        EXPECT_EQ(sizes[i], limit) << max_items;
+      }
+    }
+  }
+  int calls = 0;
+  WriteNetWmIconData({broken, IconImage{}}, 4, [&](const unsigned long*, std::size_t) { ++calls; });
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/native_platform.h"
+#include "platform/window_icon.h"
 #include "scoped_env.h"
 #include "ui/application.h"
 #include "ui/last_resort.h"
@@ -567,6 +568,43 @@ TEST_F(SdlPlatformTest, IconOffersEverySize) {
   EXPECT_EQ(icon[2], 0xFF0000FFu);
   EXPECT_EQ(icon[2 + 16 * 16], 32u);
   EXPECT_EQ(icon[2 + 16 * 16 + 2 + 32 * 32], 48u);
+}
+
+// Icons too large to be written at once come whole, whether the window is on the screen
+// or not yet; each setting replaces the last, and none at all removes them.
+TEST_F(SdlPlatformTest, IconOfEverySizeComesWholeAndReplacesTheLast) {
+  std::vector<IconImage> images;
+  for (const int size : {16, 256}) {
+    IconImage image;
+    image.width = size;
+    image.height = size;
+    // Every pixel differs from its neighbours, so a piece out of place shows.
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(size * size); ++i) {
+      image.pixels.push_back(0xFF000000u | (i * 2654435761u >> 8));
+    }
+    images.push_back(image);
+  }
+  const std::vector<IconImage> smaller(images.begin(), images.begin() + 1);
+  for (const bool shown : {false, true}) {
+    const std::string title = shown ? "icon shown" : "icon not shown";
+    Window& window = NewWindow(title, 50, 50);
+    if (shown) window.Show();
+    const ::Window x_window = FindXWindow(title);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.Id()), &info));
+    // The icon as the server holds it once it has taken all that SDL's connection sent.
+    const auto icon = [&] {
+      XSync(info.info.x11.display, False);
+      return PropertyItems(x_, x_window, "_NET_WM_ICON", XA_CARDINAL);
+    };
+    window.SetIcon(images);
+    EXPECT_EQ(icon(), NetWmIconData(images)) << title;
+    window.SetIcon(smaller);
+    EXPECT_EQ(icon(), NetWmIconData(smaller)) << title;
+    window.SetIcon({});
+    EXPECT_TRUE(icon().empty()) << title;
+  }
 }
 
 TEST_F(SdlPlatformTest, BeepRingsTheXBell) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,6 +37,9 @@ int ExitOnLostDisplay(Display*) {
   (void)ignored;
   _exit(0);
 }
+
+// The items of a window's icons written at a time, while the window is not on the screen.
+constexpr std::size_t kIconPieceItems = 4096;
 
 // The one record of the process's X windows: Xlib's error handler is process-wide.
 X11WindowLedger ledger;
@@ -334,14 +338,26 @@ bool X11Desktop::SetIcons(SDL_Window* window, const std::vector<IconImage>& imag
   X11Handles x11;
   if (!GetX11Handles(window, x11)) return false;
   const Atom net_wm_icon = XInternAtom(x11.display, "_NET_WM_ICON", False);
-  const std::vector<unsigned long> data = NetWmIconData(images);
-  if (data.empty()) {
-    XDeleteProperty(x11.display, x11.window, net_wm_icon);
+  const auto change = [&](int mode, const unsigned long* items, std::size_t count) {
+    XChangeProperty(x11.display, x11.window, net_wm_icon, XA_CARDINAL, 32, mode,
+                    reinterpret_cast<const unsigned char*>(items), static_cast<int>(count));
+  };
+  bool written = false;
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
+    // The window manager reads the icons of a window on the screen at each change, so
+    // they change in one step.
+    const std::vector<unsigned long> data = NetWmIconData(images);
+    if (!data.empty()) change(PropModeReplace, data.data(), data.size());
+    written = !data.empty();
   } else {
-    XChangeProperty(x11.display, x11.window, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(data.data()),
-                    static_cast<int>(data.size()));
+    // Nobody reads the icons of a window that has not been shown yet: they are written in
+    // pieces, without the room for all of them at once.
+    WriteNetWmIconData(images, kIconPieceItems, [&](const unsigned long* items, std::size_t count) {
+      change(written ? PropModeAppend : PropModeReplace, items, count);
+      written = true;
+    });
   }
+  if (!written) XDeleteProperty(x11.display, x11.window, net_wm_icon);
   XFlush(x11.display);
   return true;
 }
