@@ -17,6 +17,7 @@ void MainSequence() {
   ui::Application->Initialize();
   ui::Application->MainFormOnTaskBar = true;
   ui::Application->CreateForm(Form2);
+  app::ReleaseStartUpMemory();
   ui::Application->Run();
 }
 

@@ -6,6 +6,11 @@
 #include <exception>
 #include <string>
 
+// The C library is known once one of its headers is in.
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/resources.h"
 #include "app/unit2.h"
 #include "base/byte_order.h"
@@ -50,6 +55,12 @@ std::string MainWindowFontName() {
     // Building the window reports whatever keeps the description from being read.
   }
   return {};
+}
+
+void ReleaseStartUpMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 void StartUp() {

@@ -20,4 +20,10 @@ std::string MainWindowFontName();
 // The images of the icon resource "MAINICON", smallest first.
 std::vector<platform::IconImage> LoadMainIcon();
 
+// Hands the memory that building the main window took and let go (reading its description,
+// decoding its pictures) back to the system before the window is first painted, so that the
+// room the painted window takes comes on top of what the program keeps and not on top of
+// that as well. Nothing on systems whose allocator keeps no such memory.
+void ReleaseStartUpMemory();
+
 }  // namespace app
