@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StoppingObserver observer(1 + size % 23);
   std::optional<base::ProgressScope> scope;
   if (size % 7 == 3) scope.emplace(observer);
-  const Outcome chosen = DecodeOnce(bytes, order, piece, png::Inflating::kAllAtOnce);
+  const Outcome chosen = DecodeOnce(bytes, order, piece, png::Inflating::kAuto);
   scope.reset();
   if (chosen.stopped) return 0;
   const Outcome streamed = DecodeOnce(bytes, order, piece, png::Inflating::kStreaming);

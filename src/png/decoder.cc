@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#if DASHBOARD_HAVE_LIBDEFLATE
-#include <libdeflate.h>
-#endif
-
 #include "base/byte_order.h"
 #include "png/chunk_reader.h"
 #include "png/error.h"
@@ -21,7 +17,7 @@
 #include "png/huge_pages.h"
 #include "png/image_decoder.h"
 #include "png/row_converter.h"
-#include "png/zlib_strictness.h"
+#include "png/whole_inflater.h"
 
 namespace png {
 
@@ -47,13 +43,6 @@ DecodeLimits Resolve(const DecodeLimits& limits) {
   }
   return resolved;
 }
-
-// All at once pays where libdeflate's speed outweighs the copies and the check the way needs:
-// for image data that inflates to at least four times its size (measured: a photograph's
-// 2.8 times inflate in the same time both ways, a palette picture's 7 times a third faster),
-// and not for small pictures, which the set-up would cost more than it saves.
-constexpr std::uint64_t kAllAtOnceMinRatio = 4;
-constexpr std::size_t kAllAtOnceMinBytes = 256 * 1024;
 
 // Raised inside an all-at-once decoding that gives way to the streaming one.
 struct AllAtOnceDeclined {};
@@ -299,9 +288,7 @@ void StreamDecoder::ReadHeader(const ChunkHeader& chunk) {
   image_.height = header_.height;
   image_.order = order_;
   const std::uint64_t inflated = ImageDecoder::InflatedBytes(header_);
-  if (recording_ != nullptr &&
-      (inflated > kMaxAllAtOnceBytes ||
-       (limits_.inflating == Inflating::kAuto && inflated < kAllAtOnceMinBytes))) {
+  if (recording_ != nullptr && inflated > kMaxAllAtOnceBytes) {
     // Too large to inflate at once, or too small for that to pay: this reading streams, and
     // nothing needs reading again.
     recording_->Stop();
@@ -460,52 +447,34 @@ void StreamDecoder::DecodeAllAtOnce() {
 }
 
 bool StreamDecoder::InflatedAllAtOnce() {
-#if DASHBOARD_HAVE_LIBDEFLATE
   const std::size_t inflated_bytes = ImageDecoder::InflatedBytes(header_);
-  if (limits_.inflating == Inflating::kAuto &&
-      (inflated_bytes < kAllAtOnceMinBytes ||
-       inflated_bytes < kAllAtOnceMinRatio * gathered_bytes_)) {
-    return false;
-  }
   const std::span<const std::uint8_t> bytes = recording_->Bytes();
-  const std::uint8_t* input = nullptr;
+  std::span<const std::uint8_t> input;
   std::unique_ptr<std::uint8_t[]> joined;
   if (pieces_.size() == 1) {
-    input = bytes.data() + pieces_[0].position;
+    input = bytes.subspan(pieces_[0].position, pieces_[0].length);
   } else {
-    joined.reset(new std::uint8_t[gathered_bytes_ + 1]);
+    joined.reset(new std::uint8_t[gathered_bytes_]);
     AdviseHugePages(joined.get(), gathered_bytes_);
     std::size_t size = 0;
     for (const Piece& piece : pieces_) {
       std::memcpy(joined.get() + size, bytes.data() + piece.position, piece.length);
       size += piece.length;
     }
-    input = joined.get();
+    input = {joined.get(), size};
   }
   std::unique_ptr<std::uint8_t[]> inflated(
       new std::uint8_t[inflated_bytes + ImageDecoder::kInflatedSlack]);
   AdviseHugePages(inflated.get(), inflated_bytes);
-  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-  if (inflater == nullptr) throw std::bad_alloc();
-  // The zlib stream must yield exactly the picture's data and end with a matching Adler-32
-  // checksum; anything else is for the streaming reading to judge.
-  std::size_t used = 0;
-  std::size_t written = 0;
-  const libdeflate_result result = libdeflate_zlib_decompress_ex(
-      inflater, input, gathered_bytes_, inflated.get(), inflated_bytes, &used, &written);
-  libdeflate_free_decompressor(inflater);
-  if (result != LIBDEFLATE_SUCCESS || written != inflated_bytes) return false;
-  // libdeflate takes some malformed blocks that zlib refuses.
-  if (!ZlibAcceptsBlocks({input, used})) return false;
+  // Only a sound stream that yields exactly the picture's data is decoded here; anything
+  // else is for the streaming reading to judge.
+  if (!InflateWhole(input, inflated.get(), inflated_bytes)) return false;
   joined.reset();
   std::memset(inflated.get() + inflated_bytes, 0, ImageDecoder::kInflatedSlack);
   decoder_ = std::make_unique<ImageDecoder>(header_, info_, order_, image_,
                                             ImageDecoder::Input::kInflated);
   decoder_->DecodeWhole(inflated.get());
   return true;
-#else
-  return false;
-#endif
 }
 
 void StreamDecoder::StreamGathered() {
@@ -551,8 +520,6 @@ void StreamDecoder::ReadEnd(const ChunkHeader& chunk) {
 
 }  // namespace
 
-bool CanInflateAtOnce() { return DASHBOARD_HAVE_LIBDEFLATE != 0; }
-
 namespace {
 
 // Reads all at once where it can; gives way to the streaming reading of the same bytes
@@ -560,7 +527,7 @@ namespace {
 Image DecodeAtOnceOrStreaming(Source& source, PixelOrder order, const DecodeLimits& limits,
                               const std::span<const std::uint8_t>* in_memory) {
   if (limits.inflated_at_once != nullptr) *limits.inflated_at_once = false;
-  if (limits.inflating == Inflating::kStreaming || !CanInflateAtOnce()) {
+  if (limits.inflating == Inflating::kStreaming) {
     return StreamDecoder(source, order, limits, nullptr).Run();
   }
   // A stream in memory is read again from there; any other is recorded as it is read.

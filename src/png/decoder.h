@@ -117,14 +117,12 @@ std::uint64_t MaxSourceBytes();  // kSourceBytesPerPictureByte * MaxPictureBytes
 inline constexpr std::uint32_t kMaxAncillaryChunkBytes = std::uint32_t{16} << 20;
 
 // How the image data is inflated. kAuto inflates all of it at once, in one call, where the
-// build has the means (libdeflate), the picture lies within kMaxAllAtOnceBytes and that pays
-// (image data that inflates to several times its size), and as a stream otherwise;
-// kAllAtOnce does so wherever it can, paying or not (for tests); kStreaming always streams.
-// All give the same picture or the same failure: where the all-at-once attempt meets
-// anything but a sound picture, the image data read so far goes to the streaming decoder,
-// or the stream is read again, from memory, the streaming way, so that the fault reported
-// is the one the stream meets first.
-enum class Inflating : std::uint8_t { kAuto, kAllAtOnce, kStreaming };
+// picture lies within kMaxAllAtOnceBytes, and as a stream otherwise; kStreaming always
+// streams. Both give the same picture or the same failure: where the all-at-once attempt
+// meets anything but a sound picture, the image data read so far goes to the streaming
+// decoder, or the stream is read again, from memory, the streaming way, so that the fault
+// reported is the one the stream meets first.
+enum class Inflating : std::uint8_t { kAuto, kStreaming };
 
 // The most inflated image data, and the most compressed image data, that one decoding
 // inflates at once: 64 MiB each, an 18-megapixel RGB photograph and more. One call inflates
@@ -144,9 +142,6 @@ struct DecodeLimits {
   // Where given, set to whether the picture returned was inflated all at once.
   bool* inflated_at_once = nullptr;
 };
-
-// Whether this build can inflate a picture's image data all at once.
-bool CanInflateAtOnce();
 
 // Reads one whole PNG stream from `source`, up to its IEND chunk and no further.
 // Returns the picture whole or throws EPngError, leaving nothing behind. Reports its progress

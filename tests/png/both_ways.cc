@@ -30,12 +30,9 @@ Outcome DecodeOneWay(std::span<const std::uint8_t> file, png::Inflating inflatin
 
 Outcome ExpectAlike(std::span<const std::uint8_t> file, png::DecodeLimits limits) {
   const Outcome streamed = DecodeOneWay(file, png::Inflating::kStreaming, limits);
-  Outcome chosen = DecodeOneWay(file, png::Inflating::kAllAtOnce, limits);
+  Outcome chosen = DecodeOneWay(file, png::Inflating::kAuto, limits);
   // The block overload reads the same bytes again from memory instead of from a copy.
-  const Outcome from_block = DecodeOneWay(file, png::Inflating::kAllAtOnce, limits, kWholeBlock);
-  const Outcome automatic = DecodeOneWay(file, png::Inflating::kAuto, limits);
-  EXPECT_EQ(automatic.decoded, streamed.decoded);
-  EXPECT_EQ(automatic.message, streamed.message);
+  const Outcome from_block = DecodeOneWay(file, png::Inflating::kAuto, limits, kWholeBlock);
   EXPECT_EQ(from_block.decoded, streamed.decoded);
   EXPECT_EQ(from_block.message, streamed.message);
   EXPECT_EQ(from_block.inflated_at_once, chosen.inflated_at_once);

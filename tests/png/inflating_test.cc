@@ -30,7 +30,6 @@ Bytes ZeroRgba16(std::uint32_t side) {
 }
 
 TEST(Inflating, AllAtOnceUpToTheBoundThenStreaming) {
-  if (!png::CanInflateAtOnce()) GTEST_SKIP() << "this build streams every picture";
   // 2896 rows of 23169 bytes lie within 64 MiB; 2897 rows of 23177 bytes don't.
   const Bytes within = ZeroRgba16(2896);
   const Bytes past = ZeroRgba16(2897);
@@ -72,15 +71,20 @@ Bytes FourChunkGrey(bool bad_filter) {
       .Build();
 }
 
-TEST(Inflating, OnItsOwnTheReaderTakesAllAtOnceWhereThatPays) {
-  if (!png::CanInflateAtOnce()) GTEST_SKIP() << "this build streams every picture";
-  // Image data that inflates to hundreds of times its size, and data stored uncompressed.
-  const both_ways::Outcome zeros = both_ways::DecodeOneWay(ZeroRgba16(512), png::Inflating::kAuto);
-  EXPECT_TRUE(zeros.inflated_at_once);
-  const both_ways::Outcome stored =
-      both_ways::DecodeOneWay(FourChunkGrey(false), png::Inflating::kAuto);
-  EXPECT_TRUE(stored.decoded) << stored.message;
-  EXPECT_FALSE(stored.inflated_at_once);
+TEST(Inflating, OnItsOwnTheReaderTakesAllAtOnceEveryPictureWithinTheBound) {
+  // Image data that inflates to hundreds of times its size, data stored uncompressed in
+  // several chunks, and a picture of a few bytes.
+  const Bytes tiny = PngBuilder()
+                         .Signature()
+                         .Header(2, 2, 8, 0)
+                         .ImageData(Compress(Bytes{0, 1, 2, 1, 3, 4}, 9))
+                         .End()
+                         .Build();
+  for (const Bytes& file : {ZeroRgba16(512), FourChunkGrey(false), tiny}) {
+    const both_ways::Outcome outcome = both_ways::DecodeOneWay(file, png::Inflating::kAuto);
+    EXPECT_TRUE(outcome.decoded) << outcome.message;
+    EXPECT_TRUE(outcome.inflated_at_once);
+  }
 }
 
 TEST(Inflating, FailureOfTheSourceInTheImageDataComesAfterTheFaultsBeforeIt) {
@@ -88,11 +92,11 @@ TEST(Inflating, FailureOfTheSourceInTheImageDataComesAfterTheFaultsBeforeIt) {
     const Bytes file = FourChunkGrey(bad_filter);
     // The source fails inside the last image data chunk.
     const std::size_t good = file.size() - 12 - 40;
-    for (const png::Inflating way : {png::Inflating::kStreaming, png::Inflating::kAllAtOnce}) {
+    for (const png::Inflating way : {png::Inflating::kStreaming, png::Inflating::kAuto}) {
       FailingSource source(file, good);
       const both_ways::Outcome outcome = both_ways::DecodeOneWay(file, way, {}, &source);
       SCOPED_TRACE(std::string(bad_filter ? "bad filter, " : "") +
-                   (way == png::Inflating::kAllAtOnce ? "all at once" : "streaming"));
+                   (way == png::Inflating::kAuto ? "all at once" : "streaming"));
       EXPECT_FALSE(outcome.decoded);
       if (bad_filter) {
         EXPECT_EQ(outcome.code, "kFilterType");

@@ -249,7 +249,7 @@ TEST_P(PngSuiteFile, AlikeStreamingAndAllAtOnce) {
   const both_ways::Outcome outcome =
       both_ways::ExpectAlike(ReadAll((kSuiteDir / (name + ".png")).string()));
   if (name[0] != 'x') {
-    EXPECT_EQ(outcome.inflated_at_once, png::CanInflateAtOnce());
+    EXPECT_TRUE(outcome.inflated_at_once);
   }
 }
 

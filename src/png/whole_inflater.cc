@@ -1,0 +1,563 @@
+#include "png/whole_inflater.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+#if DASHBOARD_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
+namespace png {
+
+namespace {
+
+// ---- Decoding tables ---------------------------------------------------------------------
+//
+// A code is decoded by looking up the next bits of the stream, least significant first, in a
+// table of 2^kPrimaryBits entries. Codes longer than that continue in a subtable of
+// 2^(15 - kPrimaryBits) entries, found through the entry of their first bits. Each entry is
+// 32 bits:
+//   bits 0-7    bits to take from the stream: the code and, for lengths and distances, the
+//               extra bits after it
+//   bits 8-11   the code's own length
+//   bit 12      a literal byte
+//   bit 13      a link to a subtable (value: where it starts)
+//   bit 14      the end of the block
+//   bit 15      a code that zlib refuses (or none at all, in a set zlib lets stay incomplete)
+//   bits 16-31  the value: the literal, the base length or distance, the subtable's start
+
+constexpr std::uint32_t kLiteral = 1u << 12;
+constexpr std::uint32_t kSubtable = 1u << 13;
+constexpr std::uint32_t kEndOfBlock = 1u << 14;
+constexpr std::uint32_t kInvalid = 1u << 15;
+constexpr std::uint32_t kSpecial = kSubtable | kEndOfBlock | kInvalid;
+
+constexpr unsigned kMaxCodeBits = 15;
+constexpr unsigned kLiteralBits = 11;
+constexpr unsigned kDistanceBits = 8;
+constexpr unsigned kCodeLengthBits = 7;
+
+// A subtable for each code longer than the primary bits at most.
+constexpr std::size_t TableSize(unsigned primary_bits, unsigned symbols) {
+  return (std::size_t{1} << primary_bits) +
+         std::size_t{symbols} * (std::size_t{1} << (kMaxCodeBits - primary_bits));
+}
+constexpr std::size_t kLiteralTableSize = TableSize(kLiteralBits, 288);
+constexpr std::size_t kDistanceTableSize = TableSize(kDistanceBits, 32);
+
+constexpr std::uint32_t Entry(std::uint32_t value, std::uint32_t extra_bits, std::uint32_t flags) {
+  return value << 16 | flags | extra_bits;
+}
+
+// What each literal/length symbol stands for, before its code length is added. zlib's fixed
+// table leaves out 286 and 287.
+constexpr std::array<std::uint32_t, 288> kLiteralSymbols = [] {
+  constexpr std::uint16_t kBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
+  constexpr std::uint8_t kExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  std::array<std::uint32_t, 288> symbols{};
+  for (unsigned s = 0; s < 256; ++s) symbols[s] = Entry(s, 0, kLiteral);
+  symbols[256] = Entry(0, 0, kEndOfBlock);
+  for (unsigned s = 257; s < 286; ++s) symbols[s] = Entry(kBase[s - 257], kExtra[s - 257], 0);
+  symbols[286] = symbols[287] = kInvalid;
+  return symbols;
+}();
+
+// What each distance symbol stands for; zlib's fixed table leaves out 30 and 31.
+constexpr std::array<std::uint32_t, 32> kDistanceSymbols = [] {
+  constexpr std::uint16_t kBase[30] = {
+      1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+      193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+  std::array<std::uint32_t, 32> symbols{};
+  for (unsigned s = 0; s < 30; ++s) {
+    const std::uint32_t extra = s < 4 ? 0 : s / 2 - 1;
+    symbols[s] = Entry(kBase[s], extra, 0);
+  }
+  symbols[30] = symbols[31] = kInvalid;
+  return symbols;
+}();
+
+constexpr std::array<std::uint32_t, 19> kCodeLengthSymbols = [] {
+  std::array<std::uint32_t, 19> symbols{};
+  for (unsigned s = 0; s < 19; ++s) symbols[s] = Entry(s, 0, 0);
+  return symbols;
+}();
+
+// Each byte with its bits in the opposite order.
+constexpr std::array<std::uint8_t, 256> kReversed = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned i = 0; i < 256; ++i) {
+    unsigned r = 0;
+    for (unsigned b = 0; b < 8; ++b) r |= ((i >> b) & 1u) << (7 - b);
+    table[i] = static_cast<std::uint8_t>(r);
+  }
+  return table;
+}();
+
+unsigned Reverse(unsigned code, unsigned length) {
+  const unsigned reversed = unsigned{kReversed[code & 0xFF]} << 8 | kReversed[(code >> 8) & 0xFF];
+  return reversed >> (16 - length);
+}
+
+// What zlib lets an incomplete set of codes be.
+enum class Incomplete : std::uint8_t {
+  kRefused,          // the code lengths' own code
+  kSingleCode,       // literal/length codes: one code of one bit
+  kSingleCodeOrNone  // distance codes: that, or no code at all
+};
+
+// Fills `table` for the code lengths `lengths` of `symbols` (each symbol's meaning taken from
+// `meanings`). False where zlib refuses the set: over-subscribed, or incomplete beyond what
+// `incomplete` allows.
+bool BuildTable(const std::uint8_t* lengths, unsigned count, const std::uint32_t* meanings,
+                unsigned primary_bits, Incomplete incomplete, std::uint32_t* table) {
+  unsigned counts[kMaxCodeBits + 1] = {};
+  for (unsigned s = 0; s < count; ++s) ++counts[lengths[s]];
+  counts[0] = 0;
+  int left = 1;
+  unsigned longest = 0;
+  for (unsigned length = 1; length <= kMaxCodeBits; ++length) {
+    left = (left << 1) - static_cast<int>(counts[length]);
+    if (left < 0) return false;
+    if (counts[length] != 0) longest = length;
+  }
+  const std::size_t primary_size = std::size_t{1} << primary_bits;
+  if (left > 0) {
+    const bool allowed = (longest == 1 && incomplete != Incomplete::kRefused) ||
+                         (longest == 0 && incomplete == Incomplete::kSingleCodeOrNone);
+    if (!allowed) return false;
+    // The lookups no code answers find a code zlib refuses.
+    std::fill(table, table + primary_size, kInvalid);
+    if (longest == 0) return true;
+  }
+
+  // The first code of each length, as the canonical assignment gives them.
+  unsigned next[kMaxCodeBits + 2] = {};
+  unsigned code = 0;
+  for (unsigned length = 1; length <= kMaxCodeBits; ++length) {
+    code = (code + counts[length - 1]) << 1;
+    next[length] = code;
+  }
+  // Codes go in order of length and, within a length, of symbol.
+  unsigned offsets[kMaxCodeBits + 2] = {};
+  for (unsigned length = 1; length <= kMaxCodeBits; ++length) {
+    offsets[length + 1] = offsets[length] + counts[length];
+  }
+  std::uint16_t sorted[288];
+  for (unsigned s = 0; s < count; ++s) {
+    if (lengths[s] != 0) sorted[offsets[lengths[s]]++] = static_cast<std::uint16_t>(s);
+  }
+  const unsigned coded = offsets[kMaxCodeBits];
+
+  const unsigned sub_bits = kMaxCodeBits - primary_bits;
+  const std::size_t sub_size = std::size_t{1} << sub_bits;
+  std::size_t next_subtable = primary_size;
+  // Codes longer than the primary bits that begin alike follow one another in canonical
+  // order, so each run of them gets the subtable opened at its first.
+  unsigned open_prefix = ~0u;
+  std::uint32_t* subtable = nullptr;
+  for (unsigned i = 0; i < coded; ++i) {
+    const unsigned symbol = sorted[i];
+    const unsigned length = lengths[symbol];
+    const unsigned reversed = Reverse(next[length]++, length);
+    const std::uint32_t meaning = meanings[symbol];
+    const std::uint32_t entry =
+        (meaning & kInvalid) != 0 ? kInvalid : meaning + length + (length << 8);
+    if (length <= primary_bits) {
+      for (std::size_t at = reversed; at < primary_size; at += std::size_t{1} << length) {
+        table[at] = entry;
+      }
+      continue;
+    }
+    const unsigned prefix = reversed & (primary_size - 1);
+    if (prefix != open_prefix) {
+      open_prefix = prefix;
+      table[prefix] = Entry(static_cast<std::uint32_t>(next_subtable), 0, kSubtable);
+      subtable = table + next_subtable;
+      std::fill(subtable, subtable + sub_size, kInvalid);
+      next_subtable += sub_size;
+    }
+    for (std::size_t at = reversed >> primary_bits; at < sub_size;
+         at += std::size_t{1} << (length - primary_bits)) {
+      subtable[at] = entry;
+    }
+  }
+  return true;
+}
+
+struct Tables {
+  std::uint32_t literals[kLiteralTableSize];
+  std::uint32_t distances[kDistanceTableSize];
+};
+
+const Tables& FixedTables() {
+  static const std::unique_ptr<Tables> fixed = [] {
+    auto tables = std::make_unique<Tables>();
+    std::uint8_t lengths[288];
+    std::fill(lengths, lengths + 144, 8);
+    std::fill(lengths + 144, lengths + 256, 9);
+    std::fill(lengths + 256, lengths + 280, 7);
+    std::fill(lengths + 280, lengths + 288, 8);
+    BuildTable(lengths, 288, kLiteralSymbols.data(), kLiteralBits, Incomplete::kRefused,
+               tables->literals);
+    std::fill(lengths, lengths + 32, 5);
+    BuildTable(lengths, 32, kDistanceSymbols.data(), kDistanceBits, Incomplete::kRefused,
+               tables->distances);
+    return tables;
+  }();
+  return *fixed;
+}
+
+// ---- Decoding ----------------------------------------------------------------------------
+
+// Output room below which each copy is bounded exactly; above it, copies may write whole
+// words past their end.
+constexpr std::size_t kFastRoom = 258 + 16;
+
+// For a distance under 8, the smallest multiple of it that is at least 8: words copied from
+// that far back repeat the pattern.
+constexpr std::uint8_t kPatternStride[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+
+inline std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+inline void Store64(std::uint8_t* p, std::uint64_t word) { std::memcpy(p, &word, 8); }
+
+inline std::uint64_t LowBits(std::uint64_t value, unsigned count) {
+  return value & ((std::uint64_t{1} << count) - 1);
+}
+
+class Inflation {
+ public:
+  Inflation(std::span<const std::uint8_t> stream, std::uint8_t* out, std::size_t size)
+      : in_(stream.data()),
+        in_end_(stream.data() + stream.size()),
+        out_begin_(out),
+        out_(out),
+        out_end_(out + size) {}
+
+  bool Run();
+
+ private:
+  // Makes at least 56 bits available. Past the end of the stream, zero bytes stand in for
+  // the missing ones; taking any of them is found at the next refill or at the end.
+  bool Refill() {
+    if (in_end_ - in_ >= 8) {
+      bits_ |= Load64(in_) << held_;
+      in_ += (63 - held_) >> 3;
+      held_ |= 56;
+      return true;
+    }
+    return RefillSlowly();
+  }
+  bool RefillSlowly();
+  void Drop(unsigned count) {
+    bits_ >>= count;
+    held_ -= count;
+  }
+  unsigned Take(unsigned count) {
+    const auto value = static_cast<unsigned>(LowBits(bits_, count));
+    Drop(count);
+    return value;
+  }
+  // Where the next whole byte lies after dropping the bits up to a byte boundary; null when
+  // the stream has ended before it.
+  const std::uint8_t* AlignToByte();
+
+  bool Stored();
+  bool ReadDynamicTables();
+  bool Codes(const std::uint32_t* literals, const std::uint32_t* distances);
+
+  const std::uint8_t* in_;
+  const std::uint8_t* const in_end_;
+  std::uint64_t bits_ = 0;
+  unsigned held_ = 0;
+  unsigned phantom_bytes_ = 0;  // zero bytes added past the end of the stream
+  std::uint8_t* const out_begin_;
+  std::uint8_t* out_;
+  std::uint8_t* const out_end_;
+  std::unique_ptr<Tables> dynamic_;
+};
+
+bool Inflation::RefillSlowly() {
+  if (phantom_bytes_ * 8 > held_) return false;
+  while (held_ <= 56) {
+    if (in_ < in_end_) {
+      bits_ |= std::uint64_t{*in_++} << held_;
+    } else {
+      ++phantom_bytes_;
+    }
+    held_ += 8;
+  }
+  return true;
+}
+
+const std::uint8_t* Inflation::AlignToByte() {
+  Drop(held_ & 7);
+  const unsigned bytes = held_ / 8;
+  if (bytes < phantom_bytes_) return nullptr;
+  const std::uint8_t* position = in_ - (bytes - phantom_bytes_);
+  bits_ = 0;
+  held_ = 0;
+  phantom_bytes_ = 0;
+  in_ = position;
+  return position;
+}
+
+bool Inflation::Run() {
+  if (in_end_ - in_ < 2) return false;
+  const unsigned method = in_[0];
+  const unsigned flags = in_[1];
+  // Deflate with a window of at most 32 KiB, a sound check, no preset dictionary.
+  if ((method & 0x0F) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 ||
+      (flags & 0x20) != 0) {
+    return false;
+  }
+  in_ += 2;
+  bool final_block = false;
+  while (!final_block) {
+    if (!Refill()) return false;
+    final_block = Take(1) != 0;
+    switch (Take(2)) {
+      case 0:
+        if (!Stored()) return false;
+        break;
+      case 1: {
+        const Tables& fixed = FixedTables();
+        if (!Codes(fixed.literals, fixed.distances)) return false;
+        break;
+      }
+      case 2:
+        if (!ReadDynamicTables() || !Codes(dynamic_->literals, dynamic_->distances)) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  if (out_ != out_end_) return false;
+  const std::uint8_t* trailer = AlignToByte();
+  if (trailer == nullptr || in_end_ - trailer < 4) return false;
+  const std::uint32_t expected = std::uint32_t{trailer[0]} << 24 | std::uint32_t{trailer[1]} << 16 |
+                                 std::uint32_t{trailer[2]} << 8 | trailer[3];
+  return Adler32({out_begin_, out_end_}) == expected;
+}
+
+bool Inflation::Stored() {
+  const std::uint8_t* position = AlignToByte();
+  if (position == nullptr || in_end_ - position < 4) return false;
+  const unsigned length = position[0] | unsigned{position[1]} << 8;
+  const unsigned complement = position[2] | unsigned{position[3]} << 8;
+  if ((length ^ 0xFFFF) != complement) return false;
+  position += 4;
+  if (static_cast<std::size_t>(in_end_ - position) < length ||
+      static_cast<std::size_t>(out_end_ - out_) < length) {
+    return false;
+  }
+  std::memcpy(out_, position, length);
+  out_ += length;
+  in_ = position + length;
+  return true;
+}
+
+bool Inflation::ReadDynamicTables() {
+  if (!Refill()) return false;
+  const unsigned literal_count = Take(5) + 257;
+  const unsigned distance_count = Take(5) + 1;
+  const unsigned code_length_count = Take(4) + 4;
+  if (literal_count > 286 || distance_count > 30) return false;
+
+  constexpr std::uint8_t kOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                       11, 4,  12, 3, 13, 2, 14, 1, 15};
+  std::uint8_t code_lengths[19] = {};
+  for (unsigned i = 0; i < code_length_count; ++i) {
+    if (held_ < 3 && !Refill()) return false;
+    code_lengths[kOrder[i]] = static_cast<std::uint8_t>(Take(3));
+  }
+  std::uint32_t code_length_table[1u << kCodeLengthBits];
+  if (!BuildTable(code_lengths, 19, kCodeLengthSymbols.data(), kCodeLengthBits,
+                  Incomplete::kRefused, code_length_table)) {
+    return false;
+  }
+
+  std::uint8_t lengths[286 + 30] = {};
+  const unsigned total = literal_count + distance_count;
+  unsigned n = 0;
+  while (n < total) {
+    if (!Refill()) return false;
+    const std::uint32_t entry = code_length_table[LowBits(bits_, kCodeLengthBits)];
+    Drop(entry & 0xFF);
+    const unsigned symbol = entry >> 16;
+    if (symbol < 16) {
+      lengths[n++] = static_cast<std::uint8_t>(symbol);
+      continue;
+    }
+    unsigned repeat = 0;
+    std::uint8_t value = 0;
+    if (symbol == 16) {
+      if (n == 0) return false;
+      value = lengths[n - 1];
+      repeat = 3 + Take(2);
+    } else if (symbol == 17) {
+      repeat = 3 + Take(3);
+    } else {
+      repeat = 11 + Take(7);
+    }
+    if (repeat > total - n) return false;
+    std::memset(lengths + n, value, repeat);
+    n += repeat;
+  }
+  // A block must be able to end.
+  if (lengths[256] == 0) return false;
+  // Left uninitialised: building a table writes every entry a lookup can reach.
+  if (dynamic_ == nullptr) dynamic_.reset(new Tables);
+  return BuildTable(lengths, literal_count, kLiteralSymbols.data(), kLiteralBits,
+                    Incomplete::kSingleCode, dynamic_->literals) &&
+         BuildTable(lengths + literal_count, distance_count, kDistanceSymbols.data(), kDistanceBits,
+                    Incomplete::kSingleCodeOrNone, dynamic_->distances);
+}
+
+bool Inflation::Codes(const std::uint32_t* literals, const std::uint32_t* distances) {
+  constexpr std::uint64_t kLiteralMask = (1u << kLiteralBits) - 1;
+  constexpr std::uint64_t kDistanceMask = (1u << kDistanceBits) - 1;
+  constexpr unsigned kLiteralSubMask = (1u << (kMaxCodeBits - kLiteralBits)) - 1;
+  constexpr unsigned kDistanceSubMask = (1u << (kMaxCodeBits - kDistanceBits)) - 1;
+  // The state in locals while the block lasts: kept in members, every byte stored to the
+  // output could change them as far as the compiler knows, and each would be reloaded.
+  const std::uint8_t* in = in_;
+  const std::uint8_t* const in_end = in_end_;
+  std::uint64_t bits = bits_;
+  unsigned held = held_;
+  std::uint8_t* out = out_;
+  std::uint8_t* const out_begin = out_begin_;
+  std::uint8_t* const out_end = out_end_;
+  const auto save = [&] {
+    in_ = in;
+    bits_ = bits;
+    held_ = held;
+    out_ = out;
+  };
+  const auto refill = [&] {
+    if (in_end - in >= 8) {
+      bits |= Load64(in) << held;
+      in += (63 - held) >> 3;
+      held |= 56;
+      return true;
+    }
+    save();
+    const bool refilled = RefillSlowly();
+    in = in_;
+    bits = bits_;
+    held = held_;
+    return refilled;
+  };
+  const auto drop = [&](unsigned count) {
+    bits >>= count;
+    held -= count;
+  };
+  for (;;) {
+    if (!refill()) return false;
+    std::uint32_t entry = literals[bits & kLiteralMask];
+    const bool fast = static_cast<std::size_t>(out_end - out) >= kFastRoom;
+    if (fast && (entry & kLiteral) != 0) {
+      // Up to three literals from one refill: 45 bits at most.
+      drop(entry & 0xFF);
+      *out++ = static_cast<std::uint8_t>(entry >> 16);
+      entry = literals[bits & kLiteralMask];
+      if ((entry & kLiteral) == 0) continue;
+      drop(entry & 0xFF);
+      *out++ = static_cast<std::uint8_t>(entry >> 16);
+      entry = literals[bits & kLiteralMask];
+      if ((entry & kLiteral) == 0) continue;
+      drop(entry & 0xFF);
+      *out++ = static_cast<std::uint8_t>(entry >> 16);
+      continue;
+    }
+    if ((entry & kSubtable) != 0) {
+      entry = literals[(entry >> 16) + ((bits >> kLiteralBits) & kLiteralSubMask)];
+    }
+    if ((entry & kLiteral) != 0) {
+      if (out == out_end) return false;
+      drop(entry & 0xFF);
+      *out++ = static_cast<std::uint8_t>(entry >> 16);
+      continue;
+    }
+    if ((entry & kSpecial) != 0) {
+      if ((entry & kEndOfBlock) == 0) return false;
+      drop(entry & 0xFF);
+      save();
+      return true;
+    }
+    // A length (at most 20 bits), then its distance (at most 28): within the 56 refilled.
+    const std::size_t length =
+        (entry >> 16) + (LowBits(bits, entry & 0xFF) >> ((entry >> 8) & 0xF));
+    drop(entry & 0xFF);
+    entry = distances[bits & kDistanceMask];
+    if ((entry & kSubtable) != 0) {
+      entry = distances[(entry >> 16) + ((bits >> kDistanceBits) & kDistanceSubMask)];
+    }
+    if ((entry & kInvalid) != 0) return false;
+    const std::size_t distance =
+        (entry >> 16) + (LowBits(bits, entry & 0xFF) >> ((entry >> 8) & 0xF));
+    drop(entry & 0xFF);
+    if (distance > static_cast<std::size_t>(out - out_begin)) return false;
+
+    std::uint8_t* to = out;
+    const std::uint8_t* from = out - distance;
+    if (!fast) {
+      if (length > static_cast<std::size_t>(out_end - out)) return false;
+      for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+      out += length;
+      continue;
+    }
+    // Whole words, which may run up to 7 bytes past the copy's end within kFastRoom.
+    std::uint8_t* const end = to + length;
+    if (distance >= 8) {
+      do {
+        Store64(to, Load64(from));
+        to += 8;
+        from += 8;
+      } while (to < end);
+    } else if (distance == 1) {
+      const std::uint64_t word = from[0] * std::uint64_t{0x0101010101010101};
+      do {
+        Store64(to, word);
+        to += 8;
+      } while (to < end);
+    } else {
+      for (unsigned i = 0; i < 8; ++i) to[i] = from[i];
+      to += 8;
+      from = to - kPatternStride[distance];
+      while (to < end) {
+        Store64(to, Load64(from));
+        to += 8;
+        from += 8;
+      }
+    }
+    out = end;
+  }
+}
+
+}  // namespace
+
+bool InflateWhole(std::span<const std::uint8_t> zlib_stream, std::uint8_t* out, std::size_t size) {
+  return Inflation(zlib_stream, out, size).Run();
+}
+
+std::uint32_t Adler32(std::span<const std::uint8_t> data) {
+#if DASHBOARD_HAVE_LIBDEFLATE
+  return libdeflate_adler32(1, data.data(), data.size());
+#else
+  return static_cast<std::uint32_t>(
+      adler32_z(adler32_z(0, nullptr, 0), data.data(), static_cast<z_size_t>(data.size())));
+#endif
+}
+
+}  // namespace png
