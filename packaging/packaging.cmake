@@ -25,6 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # opens, the program draws with the face it carries. So the fonts are recommended, not
 # required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wine)
+# Fontconfig is loaded only when a face has to be looked for, and then in a child process
+# (src/graphics/font_freetype.cc), so no program links it and dpkg-shlibdeps can't see it:
+# it is named here, and CPack adds the dependencies it computes to this one.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libfontconfig1)
 # CPack indents the long description and marks its empty lines itself.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mock-up of a car's driving-automation display")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

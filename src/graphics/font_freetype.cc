@@ -1,6 +1,7 @@
 // Font on Linux: FreeType renders, fontconfig finds faces by family, and the program
 // carries a face of its own for systems where neither finds one.
 
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -139,6 +141,41 @@ bool HasRoomForFontconfig(int any_fd) {
   return descriptors;
 }
 
+// Fontconfig's functions that the lookup calls. The library is loaded in the child alone:
+// the program itself never calls it, and linked in it would be mapped and relocated at
+// every start, also where the program's own face is found without it.
+struct Fontconfig {
+  decltype(&FcInitLoadConfigAndFonts) init_load_config_and_fonts = nullptr;
+  decltype(&FcConfigAppFontAddDir) config_app_font_add_dir = nullptr;
+  decltype(&FcPatternCreate) pattern_create = nullptr;
+  decltype(&FcPatternAddString) pattern_add_string = nullptr;
+  decltype(&FcConfigSubstitute) config_substitute = nullptr;
+  decltype(&FcDefaultSubstitute) default_substitute = nullptr;
+  decltype(&FcFontMatch) font_match = nullptr;
+  decltype(&FcPatternGetString) pattern_get_string = nullptr;
+  decltype(&FcPatternGetInteger) pattern_get_integer = nullptr;
+
+  // Loads the library (its interface of version 1, which has kept these functions since
+  // fontconfig 2.0); false when it or any of the functions is missing.
+  bool Load() {
+    void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    const auto find = [library](auto& function, const char* name) {
+      function =
+          reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      return function != nullptr;
+    };
+    return find(init_load_config_and_fonts, "FcInitLoadConfigAndFonts") &&
+           find(config_app_font_add_dir, "FcConfigAppFontAddDir") &&
+           find(pattern_create, "FcPatternCreate") &&
+           find(pattern_add_string, "FcPatternAddString") &&
+           find(config_substitute, "FcConfigSubstitute") &&
+           find(default_substitute, "FcDefaultSubstitute") && find(font_match, "FcFontMatch") &&
+           find(pattern_get_string, "FcPatternGetString") &&
+           find(pattern_get_integer, "FcPatternGetInteger");
+  }
+};
+
 bool WriteAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -171,25 +208,28 @@ bool WriteAll(int fd, const std::string& data) {
   if (!sources.fontconfig_file.empty()) {
     setenv("FONTCONFIG_FILE", sources.fontconfig_file.c_str(), /*overwrite=*/1);
   }
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  Fontconfig fc;
+  if (!fc.Load()) _exit(1);
+  FcConfig* config = fc.init_load_config_and_fonts();
   if (config == nullptr) _exit(1);
   // Without the extra directory fontconfig's own fonts serve; that is no failure.
   if (access(sources.own_directory.c_str(), R_OK | X_OK) == 0) {
-    FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(sources.own_directory.c_str()));
+    fc.config_app_font_add_dir(config,
+                               reinterpret_cast<const FcChar8*>(sources.own_directory.c_str()));
   }
   std::string answer;
   for (const std::string& family : families) {
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = fc.pattern_create();
     if (pattern == nullptr) _exit(1);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (!FcConfigSubstitute(config, pattern, FcMatchPattern)) _exit(1);
-    FcDefaultSubstitute(pattern);
+    fc.pattern_add_string(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!fc.config_substitute(config, pattern, FcMatchPattern)) _exit(1);
+    fc.default_substitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPattern* match = fc.font_match(config, pattern, &result);
     FcChar8* file = nullptr;
     int index = 0;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    if (match != nullptr && fc.pattern_get_string(match, FC_FILE, 0, &file) == FcResultMatch) {
+      if (fc.pattern_get_integer(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
       answer += std::to_string(index) + ' ' + reinterpret_cast<const char*>(file) + '\0';
     }
   }
