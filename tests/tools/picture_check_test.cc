@@ -243,6 +243,31 @@ TEST_F(PictureCheck, RefusedFileGivesTheReadersMessage) {
   EXPECT_FALSE(fs::exists(dir_ / "out.pam"));
 }
 
+TEST_F(PictureCheck, DamagedPictureGivesTheReadersAccount) {
+  // Each chunk's checksum is tested, and compressed data that no inflating accepts is
+  // reported in zlib's words, which the tool loads only for such a picture.
+  const RawPicture grey{2, 2, 8, {1, 2, 3, 4}};
+  const Bytes bad_checksum = PngBuilder()
+                                 .Signature()
+                                 .Header(2, 2, 8, 0)
+                                 .ChunkWithBadCrc("IDAT", Compress(Scanlines(grey)))
+                                 .End()
+                                 .Build();
+  // A zlib header, then a final block of the reserved type 3.
+  const Bytes bad_block =
+      PngBuilder().Signature().Header(2, 2, 8, 0).ImageData({0x78, 0x01, 0x07}).End().Build();
+  const std::vector<std::pair<Bytes, std::string>> cases = {
+      {bad_checksum, "the checksum of its \"IDAT\" chunk is wrong."},
+      {bad_block, "its compressed image data is invalid (invalid block type)."},
+  };
+  for (const auto& [bytes, account] : cases) {
+    const Outcome run = Check({Write("damaged.png", bytes).string()});
+    EXPECT_EQ(run.status, 1) << account;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "error: The PNG picture is damaged: " + account + "\n");
+  }
+}
+
 TEST_F(PictureCheck, UnreadableFileIsAnOrdinaryError) {
   const Outcome missing = Check({(dir_ / "missing.png").string()});
   EXPECT_EQ(missing.status, 1);

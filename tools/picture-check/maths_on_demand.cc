@@ -7,12 +7,13 @@
 // of the two functions here (--wrap in CMakeLists.txt), and the first of them loads the
 // library and takes its own functions, so that a gamma table is the same to the bit.
 
-#include <dlfcn.h>
 #include <gnu/lib-names.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "base/exception.h"
+#include "on_demand.h"
 #include "standard_streams.h"
 
 namespace picture_check {
@@ -26,22 +27,17 @@ struct Maths {
 // The reader calls these as functions that never throw, so a library that can't be loaded
 // ends the tool here, with the tool's own kind of failure. It comes with the C library
 // itself, so this is for a broken system alone.
-[[noreturn]] void FailToLoad(const char* reason) {
-  const std::string line = std::string("error: Cannot load the maths library " LIBM_SO ". ") +
-                           (reason != nullptr ? reason : "") + "\n";
-  if (!WasClosedAtStart(2)) WriteAll(2, line.data(), line.size());
-  _exit(1);
-}
-
 Maths Load() {
-  void* library = dlopen(LIBM_SO, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) FailToLoad(dlerror());
-  Maths maths;
-  // The versions a link against the library would choose: dlsym gives each name's default.
-  maths.pow = reinterpret_cast<double (*)(double, double)>(dlsym(library, "pow"));
-  maths.lround = reinterpret_cast<long (*)(double)>(dlsym(library, "lround"));
-  if (maths.pow == nullptr || maths.lround == nullptr) FailToLoad(dlerror());
-  return maths;
+  try {
+    Maths maths;
+    maths.pow = reinterpret_cast<double (*)(double, double)>(SymbolOnDemand(LIBM_SO, "pow"));
+    maths.lround = reinterpret_cast<long (*)(double)>(SymbolOnDemand(LIBM_SO, "lround"));
+    return maths;
+  } catch (const base::Exception& failure) {
+    const std::string line = "error: " + failure.Message() + "\n";
+    if (!WasClosedAtStart(2)) WriteAll(2, line.data(), line.size());
+    _exit(1);
+  }
 }
 
 const Maths& TheMaths() {
