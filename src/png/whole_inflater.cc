@@ -126,14 +126,10 @@ bool BuildTable(const std::uint8_t* lengths, unsigned count, const std::uint32_t
     if (left < 0) return false;
     if (counts[length] != 0) longest = length;
   }
-  const std::size_t primary_size = std::size_t{1} << primary_bits;
   if (left > 0) {
     const bool allowed = (longest == 1 && incomplete != Incomplete::kRefused) ||
                          (longest == 0 && incomplete == Incomplete::kSingleCodeOrNone);
     if (!allowed) return false;
-    // The lookups no code answers find a code zlib refuses.
-    std::fill(table, table + primary_size, kInvalid);
-    if (longest == 0) return true;
   }
 
   // The first code of each length, as the canonical assignment gives them.
@@ -153,7 +149,26 @@ bool BuildTable(const std::uint8_t* lengths, unsigned count, const std::uint32_t
     if (lengths[s] != 0) sorted[offsets[lengths[s]]++] = static_cast<std::uint16_t>(s);
   }
   const unsigned coded = offsets[kMaxCodeBits];
+  const auto entry_of = [&](unsigned symbol, unsigned length) {
+    const std::uint32_t meaning = meanings[symbol];
+    return (meaning & kInvalid) != 0 ? kInvalid : meaning + length + (length << 8);
+  };
 
+  // The primary table grows by doubling: the table for codes of up to n bits, copied onto
+  // its upper half, serves those codes at n + 1 bits, and each code of n + 1 bits then takes
+  // one entry. Lookups that no code answers (in a set zlib lets stay incomplete) keep the
+  // first entries' mark of a code zlib refuses.
+  table[0] = table[1] = kInvalid;
+  unsigned i = 0;
+  for (unsigned length = 1; length <= primary_bits; ++length) {
+    const std::size_t size = std::size_t{1} << length;
+    if (length > 1) std::memcpy(table + size / 2, table, size / 2 * sizeof(std::uint32_t));
+    for (; i < coded && lengths[sorted[i]] == length; ++i) {
+      table[Reverse(next[length]++, length)] = entry_of(sorted[i], length);
+    }
+  }
+
+  const std::size_t primary_size = std::size_t{1} << primary_bits;
   const unsigned sub_bits = kMaxCodeBits - primary_bits;
   const std::size_t sub_size = std::size_t{1} << sub_bits;
   std::size_t next_subtable = primary_size;
@@ -161,19 +176,10 @@ bool BuildTable(const std::uint8_t* lengths, unsigned count, const std::uint32_t
   // order, so each run of them gets the subtable opened at its first.
   unsigned open_prefix = ~0u;
   std::uint32_t* subtable = nullptr;
-  for (unsigned i = 0; i < coded; ++i) {
+  for (; i < coded; ++i) {
     const unsigned symbol = sorted[i];
     const unsigned length = lengths[symbol];
     const unsigned reversed = Reverse(next[length]++, length);
-    const std::uint32_t meaning = meanings[symbol];
-    const std::uint32_t entry =
-        (meaning & kInvalid) != 0 ? kInvalid : meaning + length + (length << 8);
-    if (length <= primary_bits) {
-      for (std::size_t at = reversed; at < primary_size; at += std::size_t{1} << length) {
-        table[at] = entry;
-      }
-      continue;
-    }
     const unsigned prefix = reversed & (primary_size - 1);
     if (prefix != open_prefix) {
       open_prefix = prefix;
@@ -182,6 +188,7 @@ bool BuildTable(const std::uint8_t* lengths, unsigned count, const std::uint32_t
       std::fill(subtable, subtable + sub_size, kInvalid);
       next_subtable += sub_size;
     }
+    const std::uint32_t entry = entry_of(symbol, length);
     for (std::size_t at = reversed >> primary_bits; at < sub_size;
          at += std::size_t{1} << (length - primary_bits)) {
       subtable[at] = entry;
@@ -458,26 +465,35 @@ bool Inflation::Codes(const std::uint32_t* literals, const std::uint32_t* distan
     held = held_;
     return refilled;
   };
-  const auto drop = [&](unsigned count) {
-    bits >>= count;
-    held -= count;
+  // Takes the bits an entry names: its low six bits (the totals never reach 64).
+  const auto drop = [&](std::uint32_t entry) {
+    bits >>= (entry & 0x3F);
+    held -= entry & 0x3F;
   };
+  // At the top of the loop at least 56 bits are held and `entry` is the primary lookup of
+  // the next bits (a lookup made before a refill stays right: refilling only adds bits
+  // above the ones held).
+  if (!refill()) return false;
+  std::uint32_t entry = literals[bits & kLiteralMask];
   for (;;) {
-    if (!refill()) return false;
-    std::uint32_t entry = literals[bits & kLiteralMask];
     const bool fast = static_cast<std::size_t>(out_end - out) >= kFastRoom;
     if (fast && (entry & kLiteral) != 0) {
-      // Up to three literals from one refill: 45 bits at most.
-      drop(entry & 0xFF);
+      // Up to three literals from one refill: 45 bits at most, leaving the 11 of the next
+      // lookup.
+      drop(entry);
       *out++ = static_cast<std::uint8_t>(entry >> 16);
       entry = literals[bits & kLiteralMask];
-      if ((entry & kLiteral) == 0) continue;
-      drop(entry & 0xFF);
-      *out++ = static_cast<std::uint8_t>(entry >> 16);
-      entry = literals[bits & kLiteralMask];
-      if ((entry & kLiteral) == 0) continue;
-      drop(entry & 0xFF);
-      *out++ = static_cast<std::uint8_t>(entry >> 16);
+      if ((entry & kLiteral) != 0) {
+        drop(entry);
+        *out++ = static_cast<std::uint8_t>(entry >> 16);
+        entry = literals[bits & kLiteralMask];
+        if ((entry & kLiteral) != 0) {
+          drop(entry);
+          *out++ = static_cast<std::uint8_t>(entry >> 16);
+          entry = literals[bits & kLiteralMask];
+        }
+      }
+      if (!refill()) return false;
       continue;
     }
     if ((entry & kSubtable) != 0) {
@@ -485,29 +501,33 @@ bool Inflation::Codes(const std::uint32_t* literals, const std::uint32_t* distan
     }
     if ((entry & kLiteral) != 0) {
       if (out == out_end) return false;
-      drop(entry & 0xFF);
+      drop(entry);
       *out++ = static_cast<std::uint8_t>(entry >> 16);
+      if (!refill()) return false;
+      entry = literals[bits & kLiteralMask];
       continue;
     }
     if ((entry & kSpecial) != 0) {
       if ((entry & kEndOfBlock) == 0) return false;
-      drop(entry & 0xFF);
+      drop(entry);
       save();
       return true;
     }
     // A length (at most 20 bits), then its distance (at most 28): within the 56 refilled.
     const std::size_t length =
-        (entry >> 16) + (LowBits(bits, entry & 0xFF) >> ((entry >> 8) & 0xF));
-    drop(entry & 0xFF);
+        (entry >> 16) + (LowBits(bits, entry & 0x3F) >> ((entry >> 8) & 0xF));
+    drop(entry);
     entry = distances[bits & kDistanceMask];
     if ((entry & kSubtable) != 0) {
       entry = distances[(entry >> 16) + ((bits >> kDistanceBits) & kDistanceSubMask)];
     }
     if ((entry & kInvalid) != 0) return false;
     const std::size_t distance =
-        (entry >> 16) + (LowBits(bits, entry & 0xFF) >> ((entry >> 8) & 0xF));
-    drop(entry & 0xFF);
+        (entry >> 16) + (LowBits(bits, entry & 0x3F) >> ((entry >> 8) & 0xF));
+    drop(entry);
     if (distance > static_cast<std::size_t>(out - out_begin)) return false;
+    if (!refill()) return false;
+    entry = literals[bits & kLiteralMask];
 
     std::uint8_t* to = out;
     const std::uint8_t* from = out - distance;
@@ -517,9 +537,18 @@ bool Inflation::Codes(const std::uint32_t* literals, const std::uint32_t* distan
       out += length;
       continue;
     }
-    // Whole words, which may run up to 7 bytes past the copy's end within kFastRoom.
+    // Whole words, which may run up to 15 bytes past the copy's end within kFastRoom.
     std::uint8_t* const end = to + length;
-    if (distance >= 8) {
+    if (distance >= 16) {
+      do {
+        const std::uint64_t first = Load64(from);
+        const std::uint64_t second = Load64(from + 8);
+        Store64(to, first);
+        Store64(to + 8, second);
+        to += 16;
+        from += 16;
+      } while (to < end);
+    } else if (distance >= 8) {
       do {
         Store64(to, Load64(from));
         to += 8;
@@ -529,7 +558,8 @@ bool Inflation::Codes(const std::uint32_t* literals, const std::uint32_t* distan
       const std::uint64_t word = from[0] * std::uint64_t{0x0101010101010101};
       do {
         Store64(to, word);
-        to += 8;
+        Store64(to + 8, word);
+        to += 16;
       } while (to < end);
     } else {
       for (unsigned i = 0; i < 8; ++i) to[i] = from[i];
