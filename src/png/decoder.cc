@@ -448,28 +448,17 @@ void StreamDecoder::DecodeAllAtOnce() {
 
 bool StreamDecoder::InflatedAllAtOnce() {
   const std::size_t inflated_bytes = ImageDecoder::InflatedBytes(header_);
+  // The image data is read where its chunks lie among the bytes read.
   const std::span<const std::uint8_t> bytes = recording_->Bytes();
-  std::span<const std::uint8_t> input;
-  std::unique_ptr<std::uint8_t[]> joined;
-  if (pieces_.size() == 1) {
-    input = bytes.subspan(pieces_[0].position, pieces_[0].length);
-  } else {
-    joined.reset(new std::uint8_t[gathered_bytes_]);
-    AdviseHugePages(joined.get(), gathered_bytes_);
-    std::size_t size = 0;
-    for (const Piece& piece : pieces_) {
-      std::memcpy(joined.get() + size, bytes.data() + piece.position, piece.length);
-      size += piece.length;
-    }
-    input = {joined.get(), size};
-  }
+  std::vector<std::span<const std::uint8_t>> input;
+  input.reserve(pieces_.size());
+  for (const Piece& piece : pieces_) input.push_back(bytes.subspan(piece.position, piece.length));
   std::unique_ptr<std::uint8_t[]> inflated(
       new std::uint8_t[inflated_bytes + ImageDecoder::kInflatedSlack]);
   AdviseHugePages(inflated.get(), inflated_bytes);
   // Only a sound stream that yields exactly the picture's data is decoded here; anything
   // else is for the streaming reading to judge.
   if (!InflateWhole(input, inflated.get(), inflated_bytes)) return false;
-  joined.reset();
   std::memset(inflated.get() + inflated_bytes, 0, ImageDecoder::kInflatedSlack);
   decoder_ = std::make_unique<ImageDecoder>(header_, info_, order_, image_,
                                             ImageDecoder::Input::kInflated);

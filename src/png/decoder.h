@@ -129,8 +129,8 @@ enum class Inflating : std::uint8_t { kAuto, kStreaming };
 // that much in well under half a second, so a close or a signal while a picture loads is
 // still honoured in time: progress is reported as the file is read and as rows are decoded,
 // only not within that call. Larger pictures stream, with a few rows' worth of memory.
-// Beside the picture, all at once takes the inflated data, the file's bytes as read and,
-// when the image data comes in several chunks, one more copy of the compressed data.
+// Beside the picture, all at once takes the inflated data, the file's bytes as read (for a
+// file; none for a picture already in memory) and the inflater's tables, about 44 KiB.
 inline constexpr std::uint64_t kMaxAllAtOnceBytes = std::uint64_t{64} << 20;
 
 // Limits of one decoding. A zero max_picture_bytes means MaxPictureBytes(); a zero

@@ -244,12 +244,9 @@ inline std::uint64_t LowBits(std::uint64_t value, unsigned count) {
 
 class Inflation {
  public:
-  Inflation(std::span<const std::uint8_t> stream, std::uint8_t* out, std::size_t size)
-      : in_(stream.data()),
-        in_end_(stream.data() + stream.size()),
-        out_begin_(out),
-        out_(out),
-        out_end_(out + size) {}
+  Inflation(std::span<const std::span<const std::uint8_t>> pieces, std::uint8_t* out,
+            std::size_t size)
+      : pieces_(pieces), out_begin_(out), out_(out), out_end_(out + size) {}
 
   bool Run();
 
@@ -265,7 +262,10 @@ class Inflation {
     }
     return RefillSlowly();
   }
+  // Byte by byte, from one piece into the next.
   bool RefillSlowly();
+  // Moves on to the next piece that holds bytes; false after the last.
+  bool NextPiece();
   void Drop(unsigned count) {
     bits_ >>= count;
     held_ -= count;
@@ -275,29 +275,46 @@ class Inflation {
     Drop(count);
     return value;
   }
-  // Where the next whole byte lies after dropping the bits up to a byte boundary; null when
-  // the stream has ended before it.
-  const std::uint8_t* AlignToByte();
+  // The whole bytes held that come from the stream, not from past its end.
+  unsigned RealBytesHeld() const {
+    return held_ / 8 > phantom_bytes_ ? held_ / 8 - phantom_bytes_ : 0;
+  }
 
   bool Stored();
   bool ReadDynamicTables();
   bool Codes(const std::uint32_t* literals, const std::uint32_t* distances);
 
-  const std::uint8_t* in_;
-  const std::uint8_t* const in_end_;
+  const std::span<const std::span<const std::uint8_t>> pieces_;
+  std::size_t next_piece_ = 0;
+  const std::uint8_t* in_ = nullptr;
+  const std::uint8_t* in_end_ = nullptr;
+  // The next bits of the stream, least significant first: `held_` of them count, and any
+  // above them are zero or the bytes at in_, as the last refill found them.
   std::uint64_t bits_ = 0;
   unsigned held_ = 0;
-  unsigned phantom_bytes_ = 0;  // zero bytes added past the end of the stream
+  unsigned phantom_bytes_ = 0;  // zero bytes held from past the end of the stream
   std::uint8_t* const out_begin_;
   std::uint8_t* out_;
   std::uint8_t* const out_end_;
   std::unique_ptr<Tables> dynamic_;
 };
 
+bool Inflation::NextPiece() {
+  while (next_piece_ < pieces_.size()) {
+    const std::span<const std::uint8_t> piece = pieces_[next_piece_++];
+    if (!piece.empty()) {
+      in_ = piece.data();
+      in_end_ = piece.data() + piece.size();
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Inflation::RefillSlowly() {
   if (phantom_bytes_ * 8 > held_) return false;
   while (held_ <= 56) {
-    if (in_ < in_end_) {
+    if (in_ < in_end_ || NextPiece()) {
       bits_ |= std::uint64_t{*in_++} << held_;
     } else {
       ++phantom_bytes_;
@@ -307,28 +324,15 @@ bool Inflation::RefillSlowly() {
   return true;
 }
 
-const std::uint8_t* Inflation::AlignToByte() {
-  Drop(held_ & 7);
-  const unsigned bytes = held_ / 8;
-  if (bytes < phantom_bytes_) return nullptr;
-  const std::uint8_t* position = in_ - (bytes - phantom_bytes_);
-  bits_ = 0;
-  held_ = 0;
-  phantom_bytes_ = 0;
-  in_ = position;
-  return position;
-}
-
 bool Inflation::Run() {
-  if (in_end_ - in_ < 2) return false;
-  const unsigned method = in_[0];
-  const unsigned flags = in_[1];
+  if (!Refill() || RealBytesHeld() < 2) return false;
+  const unsigned method = Take(8);
+  const unsigned flags = Take(8);
   // Deflate with a window of at most 32 KiB, a sound check, no preset dictionary.
   if ((method & 0x0F) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 ||
       (flags & 0x20) != 0) {
     return false;
   }
-  in_ += 2;
   bool final_block = false;
   while (!final_block) {
     if (!Refill()) return false;
@@ -350,27 +354,35 @@ bool Inflation::Run() {
     }
   }
   if (out_ != out_end_) return false;
-  const std::uint8_t* trailer = AlignToByte();
-  if (trailer == nullptr || in_end_ - trailer < 4) return false;
-  const std::uint32_t expected = std::uint32_t{trailer[0]} << 24 | std::uint32_t{trailer[1]} << 16 |
-                                 std::uint32_t{trailer[2]} << 8 | trailer[3];
+  // The checksum, most significant byte first, from the next byte boundary.
+  Drop(held_ & 7);
+  if (!Refill() || RealBytesHeld() < 4) return false;
+  std::uint32_t expected = 0;
+  for (int i = 0; i < 4; ++i) expected = expected << 8 | Take(8);
   return Adler32({out_begin_, out_end_}) == expected;
 }
 
 bool Inflation::Stored() {
-  const std::uint8_t* position = AlignToByte();
-  if (position == nullptr || in_end_ - position < 4) return false;
-  const unsigned length = position[0] | unsigned{position[1]} << 8;
-  const unsigned complement = position[2] | unsigned{position[3]} << 8;
-  if ((length ^ 0xFFFF) != complement) return false;
-  position += 4;
-  if (static_cast<std::size_t>(in_end_ - position) < length ||
-      static_cast<std::size_t>(out_end_ - out_) < length) {
-    return false;
+  Drop(held_ & 7);
+  if (!Refill() || RealBytesHeld() < 4) return false;
+  std::size_t length = Take(16);
+  if ((length ^ 0xFFFF) != Take(16)) return false;
+  if (static_cast<std::size_t>(out_end_ - out_) < length) return false;
+  // First the whole bytes held, then straight from the pieces.
+  while (length > 0 && held_ > 0) {
+    if (RealBytesHeld() == 0) return false;
+    *out_++ = static_cast<std::uint8_t>(Take(8));
+    --length;
   }
-  std::memcpy(out_, position, length);
-  out_ += length;
-  in_ = position + length;
+  if (held_ == 0) bits_ = 0;
+  while (length > 0) {
+    if (in_ == in_end_ && !NextPiece()) return false;
+    const std::size_t count = std::min(length, static_cast<std::size_t>(in_end_ - in_));
+    std::memcpy(out_, in_, count);
+    out_ += count;
+    in_ += count;
+    length -= count;
+  }
   return true;
 }
 
@@ -439,7 +451,7 @@ bool Inflation::Codes(const std::uint32_t* literals, const std::uint32_t* distan
   // The state in locals while the block lasts: kept in members, every byte stored to the
   // output could change them as far as the compiler knows, and each would be reloaded.
   const std::uint8_t* in = in_;
-  const std::uint8_t* const in_end = in_end_;
+  const std::uint8_t* in_end = in_end_;
   std::uint64_t bits = bits_;
   unsigned held = held_;
   std::uint8_t* out = out_;
@@ -461,6 +473,7 @@ bool Inflation::Codes(const std::uint32_t* literals, const std::uint32_t* distan
     save();
     const bool refilled = RefillSlowly();
     in = in_;
+    in_end = in_end_;
     bits = bits_;
     held = held_;
     return refilled;
@@ -577,8 +590,14 @@ bool Inflation::Codes(const std::uint32_t* literals, const std::uint32_t* distan
 
 }  // namespace
 
+bool InflateWhole(std::span<const std::span<const std::uint8_t>> pieces, std::uint8_t* out,
+                  std::size_t size) {
+  return Inflation(pieces, out, size).Run();
+}
+
 bool InflateWhole(std::span<const std::uint8_t> zlib_stream, std::uint8_t* out, std::size_t size) {
-  return Inflation(zlib_stream, out, size).Run();
+  const std::span<const std::uint8_t> pieces[1] = {zlib_stream};
+  return InflateWhole(pieces, out, size);
 }
 
 std::uint32_t Adler32(std::span<const std::uint8_t> data) {

@@ -20,6 +20,11 @@ namespace png {
 // dynamic blocks.
 bool InflateWhole(std::span<const std::uint8_t> zlib_stream, std::uint8_t* out, std::size_t size);
 
+// The same for a stream that lies in pieces, one after the other (a picture's image data
+// chunks where they lie in the file), read where they are.
+bool InflateWhole(std::span<const std::span<const std::uint8_t>> pieces, std::uint8_t* out,
+                  std::size_t size);
+
 // The Adler-32 checksum of `data`, as zlib streams carry it: the fastest way the build has.
 std::uint32_t Adler32(std::span<const std::uint8_t> data);
 

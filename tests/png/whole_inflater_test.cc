@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,34 @@ TEST(WholeInflater, CutOrBrokenStreamsFail) {
   Bytes checksum = stream;
   checksum.back() ^= 1;
   EXPECT_FALSE(Ours(checksum, raw.size()));
+}
+
+// A stream read in pieces where they lie, as a picture's image data chunks are: the same
+// bytes whatever the cuts, through the header, stored blocks, codes and the checksum, and
+// with pieces left empty.
+TEST(WholeInflater, StreamsInPiecesInflateAsWhole) {
+  std::mt19937 random(3);
+  const Bytes smooth = Samples()[4];
+  const Bytes raw(smooth.begin(), smooth.begin() + 20000);
+  for (const int level : {0, 1, 6}) {
+    const Bytes stream = Deflate(raw, level, Z_DEFAULT_STRATEGY);
+    for (const std::size_t longest : {std::size_t{1}, std::size_t{5}, std::size_t{300}}) {
+      std::vector<std::span<const std::uint8_t>> pieces;
+      for (std::size_t at = 0; at < stream.size();) {
+        const std::size_t length = std::min(random() % (longest + 1), stream.size() - at);
+        pieces.push_back({stream.data() + at, length});
+        at += length;
+      }
+      Bytes output(raw.size());
+      EXPECT_TRUE(png::InflateWhole(pieces, output.data(), output.size()))
+          << "level " << level << ", pieces of up to " << longest;
+      EXPECT_TRUE(output == raw) << "level " << level << ", pieces of up to " << longest;
+      // Without its last byte the stream is cut short.
+      while (pieces.back().empty()) pieces.pop_back();
+      pieces.back() = pieces.back().first(pieces.back().size() - 1);
+      EXPECT_FALSE(png::InflateWhole(pieces, output.data(), output.size()));
+    }
+  }
 }
 
 // Writes a deflate stream bit by bit, wrapped as zlib wraps it.
