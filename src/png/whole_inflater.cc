@@ -116,9 +116,22 @@ enum class Incomplete : std::uint8_t {
 // `incomplete` allows.
 bool BuildTable(const std::uint8_t* lengths, unsigned count, const std::uint32_t* meanings,
                 unsigned primary_bits, Incomplete incomplete, std::uint32_t* table) {
+  // Counted in four interleaved tallies: in one, each count would wait for the one before
+  // whenever neighbouring symbols share a length, as most do.
+  unsigned tallies[4][kMaxCodeBits + 1] = {};
+  unsigned s = 0;
+  for (; s + 4 <= count; s += 4) {
+    ++tallies[0][lengths[s]];
+    ++tallies[1][lengths[s + 1]];
+    ++tallies[2][lengths[s + 2]];
+    ++tallies[3][lengths[s + 3]];
+  }
+  for (; s < count; ++s) ++tallies[0][lengths[s]];
   unsigned counts[kMaxCodeBits + 1] = {};
-  for (unsigned s = 0; s < count; ++s) ++counts[lengths[s]];
-  counts[0] = 0;
+  for (unsigned length = 1; length <= kMaxCodeBits; ++length) {
+    counts[length] =
+        tallies[0][length] + tallies[1][length] + tallies[2][length] + tallies[3][length];
+  }
   int left = 1;
   unsigned longest = 0;
   for (unsigned length = 1; length <= kMaxCodeBits; ++length) {
@@ -145,7 +158,7 @@ bool BuildTable(const std::uint8_t* lengths, unsigned count, const std::uint32_t
     offsets[length + 1] = offsets[length] + counts[length];
   }
   std::uint16_t sorted[288];
-  for (unsigned s = 0; s < count; ++s) {
+  for (s = 0; s < count; ++s) {
     if (lengths[s] != 0) sorted[offsets[lengths[s]]++] = static_cast<std::uint16_t>(s);
   }
   const unsigned coded = offsets[kMaxCodeBits];
