@@ -9,7 +9,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include FT_FREETYPE_H
@@ -21,7 +20,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -74,59 +72,9 @@ std::string WineFileName(std::string_view family) {
   return name.empty() ? name : name + ".ttf";
 }
 
-// A face's file, read as FreeType asks for its parts rather than mapped whole: FreeType
-// keeps the tables that it uses and reads a glyph's outline or bitmap when the glyph is
-// first drawn, so that of a file that is mostly glyphs the process holds only those it
-// draws. The descriptor stays open with the face, so later glyphs need no new one.
-struct FaceFile {
-  FT_StreamRec stream{};  // first, so that FreeType's pointer to it is one to the whole
-  int fd = -1;
-};
-
-unsigned long ReadFaceFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                           unsigned long count) {
-  // A count of 0 asks whether the offset can be sought: 0 for yes.
-  if (count == 0) return offset <= stream->size ? 0 : 1;
-  const int fd = reinterpret_cast<FaceFile*>(stream)->fd;
-  unsigned long done = 0;
-  while (done < count) {
-    const ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<unsigned long>(n);
-  }
-  return done;
-}
-
-// FreeType closes the stream when the face is done with, or when the face can't be opened.
-void CloseFaceFile(FT_Stream stream) {
-  auto* file = reinterpret_cast<FaceFile*>(stream);
-  close(file->fd);
-  delete file;
-}
-
 FT_Face OpenFace(FT_Library freetype, const FontFile& file) {
-  const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  auto* face_file = new (std::nothrow) FaceFile;
-  if (face_file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  face_file->fd = fd;
-  face_file->stream.size = static_cast<unsigned long>(status.st_size);
-  face_file->stream.read = &ReadFaceFile;
-  face_file->stream.close = &CloseFaceFile;
-  FT_Open_Args args{};
-  args.flags = FT_OPEN_STREAM;
-  args.stream = &face_file->stream;
   FT_Face face = nullptr;
-  if (FT_Open_Face(freetype, &args, file.index, &face) != 0) return nullptr;
+  if (FT_New_Face(freetype, file.path.c_str(), file.index, &face) != 0) return nullptr;
   return face;
 }
 
