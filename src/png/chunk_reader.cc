@@ -1,13 +1,12 @@
 #include "png/chunk_reader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "base/ascii.h"
 #include "base/byte_order.h"
 #include "base/progress.h"
+#include "png/checksums.h"
 #include "png/error.h"
 
 namespace png {
@@ -119,7 +118,7 @@ ChunkHeader ChunkReader::NextChunk() {
   current_ = header;
   remaining_ = header.length;
   in_chunk_ = true;
-  crc_ = static_cast<std::uint32_t>(crc32(0L, bytes + 4, 4));
+  crc_ = Crc32(0, {bytes + 4, 4});
   return header;
 }
 
@@ -129,7 +128,7 @@ std::span<const std::uint8_t> ChunkReader::Read(std::size_t max) {
   const std::uint8_t* data = buffer_.get() + begin_;
   begin_ += count;
   remaining_ -= static_cast<std::uint32_t>(count);
-  crc_ = static_cast<std::uint32_t>(crc32(crc_, data, static_cast<uInt>(count)));
+  crc_ = Crc32(crc_, {data, count});
   return {data, count};
 }
 
@@ -146,7 +145,7 @@ std::size_t ChunkReader::ReadSome(std::uint8_t* out, std::size_t size) {
     // A large read with nothing buffered goes straight from the source to its place.
     const std::size_t got = ReadSource(out, size);
     if (got == 0) FailTruncated();
-    crc_ = static_cast<std::uint32_t>(crc32(crc_, out, static_cast<uInt>(got)));
+    crc_ = Crc32(crc_, {out, got});
     remaining_ -= static_cast<std::uint32_t>(got);
     return got;
   }

@@ -1,14 +1,10 @@
 #include "png/whole_inflater.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <cstring>
 #include <memory>
 
-#if DASHBOARD_HAVE_LIBDEFLATE
-#include <libdeflate.h>
-#endif
+#include "png/checksums.h"
 
 namespace png {
 
@@ -611,15 +607,6 @@ bool InflateWhole(std::span<const std::span<const std::uint8_t>> pieces, std::ui
 bool InflateWhole(std::span<const std::uint8_t> zlib_stream, std::uint8_t* out, std::size_t size) {
   const std::span<const std::uint8_t> pieces[1] = {zlib_stream};
   return InflateWhole(pieces, out, size);
-}
-
-std::uint32_t Adler32(std::span<const std::uint8_t> data) {
-#if DASHBOARD_HAVE_LIBDEFLATE
-  return libdeflate_adler32(1, data.data(), data.size());
-#else
-  return static_cast<std::uint32_t>(
-      adler32_z(adler32_z(0, nullptr, 0), data.data(), static_cast<z_size_t>(data.size())));
-#endif
 }
 
 }  // namespace png

@@ -25,7 +25,4 @@ bool InflateWhole(std::span<const std::uint8_t> zlib_stream, std::uint8_t* out, 
 bool InflateWhole(std::span<const std::span<const std::uint8_t>> pieces, std::uint8_t* out,
                   std::size_t size);
 
-// The Adler-32 checksum of `data`, as zlib streams carry it: the fastest way the build has.
-std::uint32_t Adler32(std::span<const std::uint8_t> data);
-
 }  // namespace png

@@ -1,14 +1,12 @@
 // zlib, loaded when the reader first inflates through it rather than at start.
 //
-// The reader inflates a picture's image data with its own code and checks every chunk's
-// CRC-32; zlib's streaming inflate is left for what that code doesn't take. Yet a program
-// that names zlib is made to wait, at every start, while the loader maps the library and
-// runs its relocations: about a fifteenth of a small picture's check. The link sends the
-// reader's calls of zlib here (--wrap in CMakeLists.txt): the CRC-32 comes from libdeflate,
-// which the program carries anyway and which computes the same checksum, and the first
-// inflate loads zlib and hands it the stream, so that zlib does all of that stream.
+// The reader inflates a picture's image data with its own code and computes its checksums
+// with libdeflate; zlib's streaming inflate is left for what its own code doesn't take. Yet a
+// program that names zlib is made to wait, at every start, while the loader maps the library
+// and runs its relocations: about a fifteenth of a small picture's check. The link sends the
+// reader's calls of zlib's inflate here (--wrap in CMakeLists.txt), and the first of them
+// loads zlib and hands it the stream, so that zlib does all of that stream.
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -30,12 +28,6 @@ Function* ZlibFunction(const char* name) {
 }  // namespace picture_check
 
 extern "C" {
-
-uLong __wrap_crc32(uLong crc, const Bytef* buffer, uInt size) {
-  // zlib gives the starting value for no buffer, whatever `crc` is.
-  if (buffer == nullptr) return 0;
-  return libdeflate_crc32(static_cast<std::uint32_t>(crc), buffer, size);
-}
 
 // The first call of a stream: loads zlib, or throws base::Exception (through the reader,
 // to the tool's report) when it can't be loaded.
