@@ -391,10 +391,16 @@ void StreamDecoder::ReadImageData() {
     }
   }
   if (reader_.Remaining() > kInputBytes / 2) {
-    // A large chunk streams through on its own, in pieces as large as the gathered ones.
+    // A large chunk streams through after the data gathered before it, in pieces as large as
+    // the gathered ones: each piece is filled whatever the source hands out at a time, so
+    // that the stream is inflated in the same pieces, and meets its faults in the same order,
+    // however the file is read.
     while (reader_.Remaining() > 0 && !decoder_->Complete()) {
-      const std::size_t size = std::min<std::size_t>(reader_.Remaining(), kInputBytes);
-      input_size_ = reader_.ReadSome(input_.get(), size);
+      const std::size_t end =
+          input_size_ + std::min<std::size_t>(reader_.Remaining(), kInputBytes - input_size_);
+      while (input_size_ < end) {
+        input_size_ += reader_.ReadSome(input_.get() + input_size_, end - input_size_);
+      }
       FeedInput();
     }
     reader_.FinishChecked();

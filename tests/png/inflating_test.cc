@@ -87,6 +87,33 @@ TEST(Inflating, OnItsOwnTheReaderTakesAllAtOnceEveryPictureWithinTheBound) {
   }
 }
 
+// Image data in a small chunk and then a large one, which together fit the reader's input
+// buffer: streaming, the large chunk once overwrote the small one's data gathered before it.
+TEST(Inflating, StreamingKeepsTheDataGatheredBeforeALargeChunk) {
+  constexpr std::uint32_t kWidth = 120;
+  constexpr std::uint32_t kHeight = 100;
+  Bytes rows;
+  std::uint32_t noise = 1;
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    rows.push_back(0);
+    for (std::uint32_t x = 0; x < kWidth * 3; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      rows.push_back(static_cast<std::uint8_t>(noise >> 16));
+    }
+  }
+  const Bytes data = Compress(rows, 6);
+  ASSERT_GT(data.size(), 33000u) << "the second chunk must be a large one";
+  const Bytes file = PngBuilder()
+                         .Signature()
+                         .Header(kWidth, kHeight, 8, 2)
+                         .Chunk("IDAT", Bytes(data.begin(), data.begin() + 1000))
+                         .Chunk("IDAT", Bytes(data.begin() + 1000, data.end()))
+                         .End()
+                         .Build();
+  const both_ways::Outcome outcome = both_ways::ExpectAlike(file);
+  EXPECT_TRUE(outcome.decoded) << outcome.message;
+}
+
 TEST(Inflating, FailureOfTheSourceInTheImageDataComesAfterTheFaultsBeforeIt) {
   for (const bool bad_filter : {false, true}) {
     const Bytes file = FourChunkGrey(bad_filter);

@@ -105,10 +105,12 @@ class ByteByByteSource final : public png::Source {
 // What the reader makes of the file, as the manifest writes it: {outcome, detail}. The
 // picture bound is the largest the reader ever allows, so that the outcome doesn't depend on
 // the memory of the machine that runs the test.
-std::pair<std::string, std::string> OutcomeOf(png::Source& source) {
+std::pair<std::string, std::string> OutcomeOf(png::Source& source,
+                                              png::Inflating inflating = png::Inflating::kAuto) {
   try {
     const png::Image image =
-        png::Decode(source, png::PixelOrder::kRgba, {.max_picture_bytes = png::kMaxPictureBytes});
+        png::Decode(source, png::PixelOrder::kRgba,
+                    {.max_picture_bytes = png::kMaxPictureBytes, .inflating = inflating});
     if (image.pixels.size() != std::size_t{image.width} * image.height * 4) {
       return {"ok", "a picture whose pixels don't fill its size"};
     }
@@ -138,9 +140,12 @@ TEST_P(RegressionFile, HasItsRecordedOutcome) {
   EXPECT_EQ(outcome, entry.outcome);
   EXPECT_EQ(detail, entry.detail);
 
-  ByteByByteSource pieces(bytes);
-  EXPECT_EQ(OutcomeOf(pieces), std::make_pair(outcome, detail))
-      << "read a byte at a time, the file has another outcome";
+  for (const png::Inflating inflating : {png::Inflating::kAuto, png::Inflating::kStreaming}) {
+    ByteByByteSource pieces(bytes);
+    EXPECT_EQ(OutcomeOf(pieces, inflating), std::make_pair(outcome, detail))
+        << "read a byte at a time, the file has another outcome"
+        << (inflating == png::Inflating::kStreaming ? " (streaming)" : "");
+  }
 
   both_ways::ExpectAlike(bytes, {.max_picture_bytes = png::kMaxPictureBytes});
 }
