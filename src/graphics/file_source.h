@@ -29,6 +29,8 @@ class FileSource final : public base::ByteSource {
   // Throws base::EReadError when the system reports a failure to read, and on POSIX systems also
   // when a read would wait for data ("Reading it would wait for data that may never come").
   std::size_t Read(std::uint8_t* buffer, std::size_t size) override;
+  // The file's size at the open, less what has been read.
+  std::uint64_t SizeHint() const override;
 
 #if defined(_WIN32)
   using SystemError = unsigned long;  // a DWORD, as GetLastError gives it
@@ -44,8 +46,9 @@ class FileSource final : public base::ByteSource {
   static std::string SystemErrorText(SystemError error);
 
  private:
-  // Fills buffer_ anew; returns false at the end of the file.
-  bool Refill();
+  // Reads what the system gives at once, at most `size` bytes, into `into`; 0 at the end of
+  // the file.
+  std::size_t ReadSystem(std::uint8_t* into, std::size_t size);
 
   static constexpr std::size_t kBufferSize = 16 * 1024;
 
@@ -55,6 +58,8 @@ class FileSource final : public base::ByteSource {
 #else
   int fd_ = -1;
 #endif
+  std::uint64_t size_ = 0;  // at the open
+  std::uint64_t read_ = 0;  // taken from the system so far
   std::uint8_t buffer_[kBufferSize];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -71,6 +71,7 @@ FileSource::FileSource(const std::string& filename) : filename_(filename) {
       reason = SystemErrorText(errno);
     } else {
       reason = NotRegularReason(status.st_mode);
+      size_ = static_cast<std::uint64_t>(status.st_size);
     }
     if (!reason.empty()) {
       close(fd_);
@@ -86,10 +87,10 @@ FileSource::~FileSource() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool FileSource::Refill() {
+std::size_t FileSource::ReadSystem(std::uint8_t* into, std::size_t size) {
   ssize_t got;
   do {
-    got = read(fd_, buffer_, kBufferSize);
+    got = read(fd_, into, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     // A read that would wait is refused at once, like the open of a pipe: waiting would
@@ -99,9 +100,8 @@ bool FileSource::Refill() {
                                    : SystemErrorText(errno);
     throw base::EReadError("Cannot read file \"" + AbsolutePath(filename_) + "\". " + reason);
   }
-  begin_ = 0;
-  end_ = static_cast<std::size_t>(got);
-  return got > 0;
+  read_ += static_cast<std::uint64_t>(got);
+  return static_cast<std::size_t>(got);
 }
 
 }  // namespace graphics

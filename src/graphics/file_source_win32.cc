@@ -1,5 +1,6 @@
 // FileSource on Windows: CreateFileW, ReadFile, names in UTF-16.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ FileSource::FileSource(const std::string& filename) : filename_(filename) {
     reason = NotRegularReason(handle);
     if (reason.empty()) {
       handle_ = handle;
+      LARGE_INTEGER size{};
+      if (GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
+        size_ = static_cast<std::uint64_t>(size.QuadPart);
+      }
     } else {
       CloseHandle(handle);
     }
@@ -80,9 +85,10 @@ FileSource::~FileSource() {
   if (handle_ != nullptr) CloseHandle(handle_);
 }
 
-bool FileSource::Refill() {
+std::size_t FileSource::ReadSystem(std::uint8_t* into, std::size_t size) {
   DWORD got = 0;
-  if (!ReadFile(handle_, buffer_, static_cast<DWORD>(kBufferSize), &got, nullptr)) {
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!ReadFile(handle_, into, wanted, &got, nullptr)) {
     const DWORD error = GetLastError();
     // The end of the file, should the system say so as a failure.
     if (error != ERROR_HANDLE_EOF) {
@@ -91,9 +97,8 @@ bool FileSource::Refill() {
     }
     got = 0;
   }
-  begin_ = 0;
-  end_ = got;
-  return got > 0;
+  read_ += got;
+  return got;
 }
 
 }  // namespace graphics

@@ -85,8 +85,14 @@ class RecordingSource final : public Source, public Recording {
     }
     if (recording_) {
       if (bytes_.size() + got > bytes_.capacity()) {
-        // Grows by doubling, from a size that holds small pictures at once.
-        bytes_.reserve(std::max<std::size_t>(bytes_.capacity() * 2, std::size_t{64} << 10));
+        // Room for what the source expects to give, where it can tell and that lies within
+        // what is kept; else growth by doubling, from a size that holds small pictures.
+        const std::uint64_t expected = bytes_.size() + got + source_.SizeHint();
+        const std::size_t room =
+            expected <= kMaxAllAtOnceBytes * 2 && bytes_.capacity() == 0
+                ? static_cast<std::size_t>(expected)
+                : std::max<std::size_t>(bytes_.capacity() * 2, std::size_t{64} << 10);
+        bytes_.reserve(std::max(room, bytes_.size() + got));
         AdviseHugePages(bytes_.data(), bytes_.capacity());
       }
       bytes_.insert(bytes_.end(), buffer, buffer + got);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,30 @@ TEST_F(FileSourceTest, ReadThatWouldWaitFailsAtOnce) {
   }
   close(ends[0]);
   close(ends[1]);
+}
+
+// Requests of every size, small ones served from the source's buffer and large ones read
+// straight into place, give the file's bytes in order, and the size hint counts down what is
+// left.
+TEST_F(FileSourceTest, ReadsOfEverySizeGiveTheFileInOrder) {
+  std::string content(200000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    content[i] = static_cast<char>((i * 7919) >> 5);
+  }
+  std::ofstream(file_, std::ios::binary | std::ios::trunc) << content;
+  FileSource source(file_.string());
+  EXPECT_EQ(source.SizeHint(), content.size());
+  std::string read;
+  std::size_t requests = 0;
+  for (const std::size_t size : {1, 3, 40000, 5, 16384, 16383, 70000, 100000}) {
+    std::string piece(size, '\0');
+    const std::size_t got = source.Read(reinterpret_cast<std::uint8_t*>(piece.data()), size);
+    EXPECT_EQ(got, std::min(size, content.size() - read.size())) << "request " << requests;
+    read.append(piece, 0, got);
+    EXPECT_EQ(source.SizeHint(), content.size() - read.size()) << "request " << requests;
+    ++requests;
+  }
+  EXPECT_TRUE(read == content);
 }
 
 }  // namespace
