@@ -458,7 +458,7 @@ void PrintTable(const std::map<std::string, double>& ms, const std::map<std::str
     auto cell = [&](const char* who) {
       const auto it = cv.find(p.name + "/" + who);
       char text[32];
-      std::snprintf(text, sizeof(text), "%.3f+-%2.0f%%", get(who),
+      std::snprintf(text, sizeof(text), "%.4g+-%2.0f%%", get(who),
                     it == cv.end() ? NAN : it->second * 100);
       return std::string(text);
     };
