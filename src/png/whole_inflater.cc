@@ -13,9 +13,9 @@ namespace {
 // ---- Decoding tables ---------------------------------------------------------------------
 //
 // A code is decoded by looking up the next bits of the stream, least significant first, in a
-// table of 2^kPrimaryBits entries. Codes longer than that continue in a subtable of
-// 2^(15 - kPrimaryBits) entries, found through the entry of their first bits. Each entry is
-// 32 bits:
+// primary table of 2^p entries (p: 11 bits for literals and lengths, 8 for distances, 7 for
+// the code lengths' code). Codes longer than p bits continue in a subtable of 2^(15 - p)
+// entries, found through the entry of their first p bits. Each entry is 32 bits:
 //   bits 0-7    bits to take from the stream: the code and, for lengths and distances, the
 //               extra bits after it
 //   bits 8-11   the code's own length
