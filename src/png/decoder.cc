@@ -295,8 +295,7 @@ void StreamDecoder::ReadHeader(const ChunkHeader& chunk) {
   image_.order = order_;
   const std::uint64_t inflated = ImageDecoder::InflatedBytes(header_);
   if (recording_ != nullptr && inflated > kMaxAllAtOnceBytes) {
-    // Too large to inflate at once, or too small for that to pay: this reading streams, and
-    // nothing needs reading again.
+    // Too large to inflate at once: this reading streams, and nothing needs reading again.
     recording_->Stop();
     recording_ = nullptr;
   }
