@@ -247,6 +247,14 @@ inline std::uint64_t Load64(const std::uint8_t* p) {
 
 inline void Store64(std::uint8_t* p, std::uint64_t word) { std::memcpy(p, &word, 8); }
 
+// Tops up `bits` (with `held` of them counting) to at least 56 from the next eight bytes
+// at `in`, which must be there; the bits above the held ones are then the bytes at `in`.
+inline void RefillFromWord(const std::uint8_t*& in, std::uint64_t& bits, unsigned& held) {
+  bits |= Load64(in) << held;
+  in += (63 - held) >> 3;
+  held |= 56;
+}
+
 inline std::uint64_t LowBits(std::uint64_t value, unsigned count) {
   return value & ((std::uint64_t{1} << count) - 1);
 }
@@ -264,9 +272,7 @@ class Inflation {
   // the missing ones; taking any of them is found at the next refill or at the end.
   bool Refill() {
     if (in_end_ - in_ >= 8) {
-      bits_ |= Load64(in_) << held_;
-      in_ += (63 - held_) >> 3;
-      held_ |= 56;
+      RefillFromWord(in_, bits_, held_);
       return true;
     }
     return RefillSlowly();
@@ -474,9 +480,7 @@ bool Inflation::Codes(const std::uint32_t* literals, const std::uint32_t* distan
   };
   const auto refill = [&] {
     if (in_end - in >= 8) {
-      bits |= Load64(in) << held;
-      in += (63 - held) >> 3;
-      held |= 56;
+      RefillFromWord(in, bits, held);
       return true;
     }
     save();

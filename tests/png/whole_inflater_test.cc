@@ -219,6 +219,27 @@ constexpr unsigned kFixedA = 0x30 + 'a';
 constexpr unsigned kFixedLength3 = 1;  // symbol 257: 7 bits
 constexpr unsigned kFixedEnd = 0;      // symbol 256: 7 bits
 
+// One block of fixed codes: 'a', then a copy of length 3 at the distance of symbol
+// `distance_symbol` (0 stands for 1, 1 for 2), then the end; the checksum is of `inflated`.
+Bytes FixedLiteralAndCopy(unsigned distance_symbol, const Bytes& inflated) {
+  return BitWriter()
+      .Bits(1, 1)
+      .Bits(1, 2)
+      .Code(kFixedA, 8)
+      .Code(kFixedLength3, 7)
+      .Code(distance_symbol, 5)
+      .Code(kFixedEnd, 7)
+      .Zlib(inflated);
+}
+
+// One stored block holding 'a', its length's complement as given.
+Bytes StoredA(unsigned complement) {
+  BitWriter writer;
+  writer.Bits(1, 1).Bits(0, 2).Bits(0, 5).Bits(1, 16).Bits(complement, 16);
+  writer.Bits('a', 8);
+  return writer.Zlib({'a'});
+}
+
 // A dynamic block whose code lengths' code gives every length 0 to 15 four bits and the
 // repeat codes none: the literal/length and distance code lengths are then written four
 // bits each.
@@ -244,55 +265,14 @@ TEST(WholeInflater, HandMadeStreamsTakenOrRefusedAsZlibDoes) {
     Bytes inflated;
   };
   std::vector<Case> cases;
-  cases.push_back({"fixed codes: a literal and a copy",
-                   BitWriter()
-                       .Bits(1, 1)
-                       .Bits(1, 2)
-                       .Code(kFixedA, 8)
-                       .Code(kFixedLength3, 7)
-                       .Code(0, 5)
-                       .Code(kFixedEnd, 7)
-                       .Zlib(aaaa),
-                   aaaa});
+  cases.push_back({"fixed codes: a literal and a copy", FixedLiteralAndCopy(0, aaaa), aaaa});
   cases.push_back({"fixed codes: literal/length symbol 286",
                    BitWriter().Bits(1, 1).Bits(1, 2).Code(0xC6, 8).Code(kFixedEnd, 7).Zlib({}),
                    {}});
-  cases.push_back({"fixed codes: distance symbol 30",
-                   BitWriter()
-                       .Bits(1, 1)
-                       .Bits(1, 2)
-                       .Code(kFixedA, 8)
-                       .Code(kFixedLength3, 7)
-                       .Code(30, 5)
-                       .Code(kFixedEnd, 7)
-                       .Zlib(aaaa),
-                   aaaa});
-  cases.push_back({"a distance before the start",
-                   BitWriter()
-                       .Bits(1, 1)
-                       .Bits(1, 2)
-                       .Code(kFixedA, 8)
-                       .Code(kFixedLength3, 7)
-                       .Code(1, 5)
-                       .Code(kFixedEnd, 7)
-                       .Zlib(aaaa),
-                   aaaa});
-  cases.push_back({"a stored block",
-                   [&] {
-                     BitWriter writer;
-                     writer.Bits(1, 1).Bits(0, 2).Bits(0, 5).Bits(1, 16).Bits(0xFFFE, 16);
-                     writer.Bits('a', 8);
-                     return writer.Zlib(a);
-                   }(),
-                   a});
-  cases.push_back({"a stored block whose length and complement disagree",
-                   [&] {
-                     BitWriter writer;
-                     writer.Bits(1, 1).Bits(0, 2).Bits(0, 5).Bits(1, 16).Bits(0xFFFF, 16);
-                     writer.Bits('a', 8);
-                     return writer.Zlib(a);
-                   }(),
-                   a});
+  cases.push_back({"fixed codes: distance symbol 30", FixedLiteralAndCopy(30, aaaa), aaaa});
+  cases.push_back({"a distance before the start", FixedLiteralAndCopy(1, aaaa), aaaa});
+  cases.push_back({"a stored block", StoredA(0xFFFE), a});
+  cases.push_back({"a stored block whose length and complement disagree", StoredA(0xFFFF), a});
   cases.push_back({"block type 3", BitWriter().Bits(1, 1).Bits(3, 2).Bits(0, 16).Zlib({}), {}});
   cases.push_back({"287 literal/length codes",
                    BitWriter().Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 5).Bits(15, 4).Zlib({}),
